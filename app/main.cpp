@@ -1,10 +1,56 @@
 // Program entry.  The main window is not built yet: the program opens its
 // settings file (writing a complete one on first start) and reports that.
+#include <QApplication>
 #include <cstdio>
 
+#include "foundation/IniAccess.h"
+#include "foundation/MessageBox.h"
+#include "foundation/ParamTable.h"
 #include "foundation/XError.h"
+#include "platform/Cursor.h"
+#include "platform/MessageBoxHost.h"
+#include "platform/TickSource.h"
+#include "platform/qt/QtCursorHost.h"
+#include "platform/qt/QtMessageBoxHost.h"
+#include "platform/qt/QtTickSource.h"
 
-int main(int, char**) {
-  std::printf("Vorel: the main window is not built yet.\n");
+namespace {
+
+// The Qt side of the platform hooks, installed for the run.
+class QtHooks {
+ public:
+  QtHooks() {
+    InstallMessageBoxHost(&boxes_);
+    InstallCursorHost(&cursor_);
+    SetTickSource(&ticks_);
+  }
+  ~QtHooks() {
+    SetTickSource(nullptr);
+    InstallCursorHost(nullptr);
+    InstallMessageBoxHost(nullptr);
+  }
+  QtHooks(const QtHooks&) = delete;
+  QtHooks& operator=(const QtHooks&) = delete;
+
+ private:
+  QtMessageBoxHost boxes_;
+  QtCursorHost cursor_;
+  QtTickSource ticks_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // QApplication takes its own options out of argv first.
+  QApplication app(argc, argv);
+  QtHooks hooks;
+  try {
+    ParamTable::Open(argc > 1 ? argv[1] : nullptr);
+  } catch (const XError& error) {
+    MessageBoxText(MB_OK | MB_ICONEXCLAMATION, 0, nullptr, error.Text());
+    return 1;
+  }
+  std::printf("Vorel: the settings file is %s; the main window is not built yet.\n",
+              IniStatics::Instance().path.c_str());
   return 0;
 }

@@ -1,0 +1,198 @@
+#include "foundation/ScannerEngine.h"
+
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "foundation/XError.h"
+
+namespace {
+constexpr int kTooLongId = 4191;
+
+int CheckedCapacity(int capacity) {
+  if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
+  return capacity;
+}
+}  // namespace
+
+Scanner::Scanner(std::istream& input, int capacity)
+    : buffer_(new char[CheckedCapacity(capacity) + 1]()),
+      input_(&input),
+      capacity_(capacity),
+      states_(new int[capacity + 1]()) {
+  Reset();
+}
+
+Scanner::~Scanner() = default;
+
+int Scanner::Wrap() { return 1; }
+
+void Scanner::Reset() {
+  charsRead_ = 0;
+  tokenLength_ = 0;
+  buffered_ = 0;
+  startCondition_ = 0;
+  endPending_ = false;
+  previous_ = '\n';
+  tokenReturned_ = true;
+  inputUsed_ = false;
+  buffer_[0] = '\0';
+}
+
+int Scanner::ReadStream() {
+  int ch = input_->get();
+  if (ch == std::char_traits<char>::eof()) return kEndOfInput;
+  ch &= 0xff;
+  ++charsRead_;
+  if (ch == '\n') ++line_;
+  column_ = (ch == '\r' || ch == '\n') ? 0 : column_ + 1;
+  return ch;
+}
+
+void Scanner::CheckBuffer() const {
+  if (tokenLength_ < 0 || tokenLength_ > buffered_ || buffered_ > capacity_)
+    XERR_INTERNAL(kErrCatLib, kModScannerEngine);
+}
+
+int Scanner::Input() {
+  CheckBuffer();
+  int ch;
+  const int end = tokenLength_;
+  if (buffered_ > end) {
+    // The first character behind the token sits in saved_ while the token's
+    // terminator holds its place.
+    ch = static_cast<unsigned char>(tokenReturned_ ? saved_ : buffer_[end]);
+    std::memmove(&buffer_[end], &buffer_[end + 1], buffered_ - end - 1);
+    --buffered_;
+    if (tokenReturned_) {
+      saved_ = buffer_[end];
+      buffer_[end] = '\0';
+    }
+  } else if (endPending_) {
+    ch = kEndOfInput;
+  } else {
+    ch = ReadStream();
+    if (ch == kEndOfInput) endPending_ = true;
+  }
+  previous_ = ch;
+  inputUsed_ = true;
+  return ch;
+}
+
+void Scanner::PutBackSaved() {
+  if (!tokenReturned_) return;
+  buffer_[tokenLength_] = saved_;
+  tokenReturned_ = false;
+}
+
+void Scanner::DropToken() {
+  CheckBuffer();
+  const int length = tokenLength_;
+  if (length == 0) return;
+  // After an action read on with Input(), the last character it took decides
+  // whether the next match starts a line.
+  if (!inputUsed_) previous_ = static_cast<unsigned char>(buffer_[length - 1]);
+  std::memmove(&buffer_[0], &buffer_[length], buffered_ - length);
+  buffered_ -= length;
+  tokenLength_ = 0;
+}
+
+bool Scanner::HasTransitions(const ScanTables& t, int state) const {
+  if (state == t.jamState) return false;
+  return t.base[state] < t.tableSize || t.defaults[state] != t.jamState;
+}
+
+int Scanner::NextState(const ScanTables& t, int state, int ch) {
+  for (;;) {
+    const int index = t.base[state] + ch;
+    if (index < t.tableSize && t.check[index] == state) return t.next[index];
+    state = t.defaults[state];
+    if (state == t.jamState) return state;
+  }
+}
+
+bool Scanner::RunAutomaton(const ScanTables& t) {
+  int state = state_;
+  int pos = 0;
+  // At least one character is taken, so that a start state without
+  // transitions drops a character instead of matching nothing forever.
+  while (pos == 0 || HasTransitions(t, state)) {
+    if (pos >= capacity_) throw XError(t.errorCode, kTooLongId);
+    int ch;
+    if (pos < buffered_) {
+      ch = static_cast<unsigned char>(buffer_[pos]);
+    } else {
+      ch = endPending_ ? kEndOfInput : ReadStream();
+      if (ch == kEndOfInput) {
+        current_ = ch;
+        if (pos > 0) {
+          endPending_ = true;
+          break;
+        }
+        if (Wrap() != 0) {
+          Reset();
+          return false;
+        }
+        endPending_ = false;
+        continue;
+      }
+      buffer_[buffered_++] = static_cast<char>(ch);
+    }
+    current_ = ch;
+    state = NextState(t, state, ch);
+    states_[++pos] = state;
+  }
+  state_ = state;
+  position_ = pos;
+  return true;
+}
+
+int Scanner::FindAccept(const ScanTables& t) const {
+  for (int pos = position_; pos > 0; --pos) {
+    const int state = states_[pos];
+    if (t.acceptIndex[state] != t.acceptIndex[state + 1]) return pos;
+  }
+  return 0;
+}
+
+int Scanner::ResolveContext(const ScanTables& t, int acceptPos, int setNumber) const {
+  const std::uint8_t* set = t.contextSets + static_cast<long>(setNumber) * t.setBytes;
+  for (int pos = acceptPos - 1; pos > 0; --pos) {
+    const int state = states_[pos];
+    if (set[state >> 3] & (1u << (state & 7))) return pos;
+  }
+  return acceptPos;
+}
+
+int Scanner::MatchToken(const ScanTables& t) {
+  PutBackSaved();
+  for (;;) {
+    DropToken();
+    inputUsed_ = false;
+    const int sc = startCondition_ + (previous_ == '\n' ? 1 : 0);
+    if (sc < 0 || sc >= t.startStateCount) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
+    state_ = t.startStates[sc];
+    states_[0] = state_;
+    if (!RunAutomaton(t)) return 0;
+    lastAccept_ = FindAccept(t);
+    if (lastAccept_ > 0) break;
+    // Nothing matches the first character: it is dropped unseen.
+    tokenLength_ = 1;
+  }
+  const int acceptState = states_[lastAccept_];
+  const unsigned entry = t.accepts[t.acceptIndex[acceptState]];
+  const int rule = static_cast<int>(entry & kRuleMask);
+  const int context = static_cast<int>(entry >> kRuleBits);
+  const int end = context ? ResolveContext(t, lastAccept_, context - 1) : lastAccept_;
+  tokenLength_ = end;
+  saved_ = buffer_[end];
+  buffer_[end] = '\0';
+  tokenReturned_ = true;
+  if (trace_) TraceToken(rule);
+  return rule;
+}
+
+void Scanner::TraceToken(int rule) const {
+  *trace_ << "rule " << rule << " line " << line_ << " sc " << startCondition_ << " text \""
+          << buffer_.get() << "\"\n";
+}

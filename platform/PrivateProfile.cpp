@@ -1,0 +1,285 @@
+#include "platform/PrivateProfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(const std::string& a, const char* b) {
+  std::size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  return true;
+}
+
+// What one line of the file says.
+struct ProfileLine {
+  enum Kind { kOther, kSection, kKey } kind = kOther;
+  bool validSection = false;  // a header with its closing bracket
+  std::string name;           // section or key name, trimmed
+  std::string value;          // trimmed, quotes still on
+};
+
+ProfileLine ParseLine(const std::string& raw) {
+  ProfileLine line;
+  std::string text = Trim(raw);
+  if (text.empty() || text[0] == ';') return line;
+  if (text[0] == '[') {
+    // A header without its bracket still ends the section before it, so the
+    // keys under it are not taken for the previous section's.
+    line.kind = ProfileLine::kSection;
+    std::size_t close = text.find(']');
+    if (close != std::string::npos) {
+      line.validSection = true;
+      line.name = Trim(text.substr(1, close - 1));
+    }
+    return line;
+  }
+  std::size_t eq = text.find('=');
+  if (eq == std::string::npos) return line;
+  line.name = Trim(text.substr(0, eq));
+  if (line.name.empty()) return line;
+  line.kind = ProfileLine::kKey;
+  line.value = Trim(text.substr(eq + 1));
+  return line;
+}
+
+std::string Unquote(const std::string& value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t nl = bytes.find('\n', start);
+    std::size_t end = nl == std::string::npos ? bytes.size() : nl;
+    std::size_t stop = end;
+    if (stop > start && bytes[stop - 1] == '\r') --stop;
+    lines.push_back(bytes.substr(start, stop - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// false with errno on a read error; a missing file reads as empty.
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  // Non-blocking so that a FIFO in the file's place cannot hang the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+// Where a key lives in the file: the first matching section and the first
+// matching key in it.
+struct KeyPlace {
+  long section = -1;  // header line of the section, -1 when missing
+  long key = -1;      // the key's line, -1 when missing
+  long lastKey = -1;  // last key line of the section (or its header)
+};
+
+KeyPlace FindKey(const std::vector<std::string>& lines, const char* section, const char* key) {
+  KeyPlace place;
+  bool inside = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ProfileLine line = ParseLine(lines[i]);
+    if (line.kind == ProfileLine::kSection) {
+      if (inside) break;
+      if (line.validSection && SameName(line.name, section)) {
+        inside = true;
+        place.section = place.lastKey = static_cast<long>(i);
+      }
+    } else if (inside && line.kind == ProfileLine::kKey) {
+      place.lastKey = static_cast<long>(i);
+      if (place.key < 0 && SameName(line.name, key)) place.key = static_cast<long>(i);
+    }
+  }
+  return place;
+}
+
+bool ReadValue(const char* section, const char* key, const std::string& path, std::string& value) {
+  if (!section || !key) return false;
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  std::vector<std::string> lines = SplitLines(bytes);
+  KeyPlace place = FindKey(lines, section, key);
+  if (place.key < 0) return false;
+  value = Unquote(ParseLine(lines[static_cast<std::size_t>(place.key)]).value);
+  // Callers treat values as C texts: a stray NUL ends the value.
+  std::size_t nul = value.find('\0');
+  if (nul != std::string::npos) value.resize(nul);
+  return true;
+}
+
+bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A symbolic link is followed so that the rename replaces the file it names.
+std::string ResolveTarget(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      std::string resolved = real;
+      std::free(real);
+      return resolved;
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string GetPrivateProfileString(const char* section, const char* key, const char* defaultText,
+                                    std::size_t bufferSize, const std::string& path) {
+  std::string value;
+  if (!ReadValue(section, key, path, value)) value = defaultText ? defaultText : "";
+  if (bufferSize == 0) return std::string();
+  if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
+  return value;
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                         const std::string& path) {
+  std::string value;
+  if (!ReadValue(section, key, path, value) || value.empty()) return defaultValue;
+  long long n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+    if (n > INT_MAX) return INT_MAX;
+  }
+  return static_cast<int>(n);
+}
+
+bool WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const std::string& path) {
+  if (!section || !key || !value || !*section || !*key || HasLineBreak(section) ||
+      HasLineBreak(key) || HasLineBreak(value) || std::strchr(key, '=') ||
+      std::strchr(section, ']')) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string target = ResolveTarget(path);
+  std::string bytes;
+  if (!ReadWholeFile(target, bytes)) return false;
+  std::vector<std::string> lines = SplitLines(bytes);
+  std::string keyLine = std::string(key) + "=" + value;
+  KeyPlace place = FindKey(lines, section, key);
+  if (place.key >= 0) {
+    lines[static_cast<std::size_t>(place.key)] = keyLine;
+  } else if (place.section >= 0) {
+    lines.insert(lines.begin() + place.lastKey + 1, keyLine);
+  } else {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back(std::string("[") + section + "]");
+    lines.push_back(keyLine);
+  }
+  std::string out;
+  out.reserve(bytes.size() + keyLine.size() + 64);
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return ReplaceFileContents(target, out);
+}
+
+bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
+  std::string target = ResolveTarget(path);
+  std::size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                     "." + base + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(name.data(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(name.data());
+    errno = err;
+    return false;
+  }
+  // The rename itself reaches the disk only with its directory.
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}

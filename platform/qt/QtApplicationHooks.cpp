@@ -1,4 +1,0 @@
-// Qt implementations of the platform hooks are added beside this file.
-namespace {
-[[maybe_unused]] int placeholder;
-}

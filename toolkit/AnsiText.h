@@ -1,0 +1,9 @@
+#pragma once
+// Text at the window edge: the program keeps its texts as Windows-1252 bytes,
+// Qt shows Unicode.  Characters that Windows-1252 cannot hold are dropped
+// when typed text comes back.
+#include <QString>
+#include <string>
+
+QString FromAnsi(const std::string& bytes);
+std::string ToAnsi(const QString& text);
