@@ -214,20 +214,27 @@ DateTimeParts DateTime::ToWednesday(const DateTimeParts& parts) {
 }
 
 DateTime& DateTime::operator+=(TimeSpan span) {
-  if (IsSpecial()) return *this;
-  DateTimeParts p = Parts();
-  std::int32_t s = (TimeSpan(SecondsOfDay(p)) + span).Seconds();
+  if (!IsSpecial()) MoveTo(TimeSpan(SecondsOfDay(Parts())) + span);
+  return *this;
+}
+
+DateTime& DateTime::operator-=(TimeSpan span) {
+  if (!IsSpecial()) MoveTo(TimeSpan(SecondsOfDay(Parts())) - span);
+  return *this;
+}
+
+// `fromMidnight`: the new time counted from the start of the value's day.
+void DateTime::MoveTo(TimeSpan fromMidnight) {
+  std::int32_t s = fromMidnight.Seconds();
   std::int32_t days = DayNumber() + s / 86400;
   if (s < 0 && s % 86400 != 0) --days;
+  DateTimeParts p;
   SetDayNumber(p, days);
   if (p.year < 1 || p.year > 4000) ThrowDateTimeOverflow(XERR_CODE(kErrCatLib, kModDateTime));
   std::int32_t t = s % 86400;
   SetTimeOfDay(p, t < 0 ? t + 86400 : t);
   Store(Floor(p, Precision()), Precision());
-  return *this;
 }
-
-DateTime& DateTime::operator-=(TimeSpan span) { return *this += -span; }
 
 TimeSpan DateTime::Difference(const DateTime& a, const DateTime& b) {
   if (a.IsSpecial() || b.IsSpecial()) return TimeSpan(2147483647);

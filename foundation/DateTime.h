@@ -147,6 +147,7 @@ class DateTime {
   static void CheckPrecision(int precision);
   void Store(const DateTimeParts& floored, int precision);
   void Assign(const DateTimeParts& parts, int precision);
+  void MoveTo(TimeSpan fromMidnight);
   bool ParseLocale(const std::string& text, DateTimeParts& parts) const;
 
   std::array<std::uint8_t, 6> bytes_{};

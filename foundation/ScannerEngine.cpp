@@ -3,6 +3,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 
 #include "foundation/XError.h"
 
@@ -40,8 +41,18 @@ void Scanner::Reset() {
 }
 
 int Scanner::ReadStream() {
-  int ch = input_->get();
-  if (ch == std::char_traits<char>::eof()) return kEndOfInput;
+  // Straight from the stream buffer: istream::get() would build a sentry for
+  // every character.  The stream's state ends up as get() leaves it.
+  if (!input_->good()) {
+    input_->setstate(std::ios::failbit);
+    return kEndOfInput;
+  }
+  std::streambuf* buffer = input_->rdbuf();
+  int ch = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+  if (ch == std::char_traits<char>::eof()) {
+    input_->setstate(std::ios::eofbit | std::ios::failbit);
+    return kEndOfInput;
+  }
   ch &= 0xff;
   ++charsRead_;
   if (ch == '\n') ++line_;

@@ -8,8 +8,8 @@
 //
 // The engine takes characters from the stream one at a time and only when the
 // automaton can still move, so the stream stands right after the last
-// character the scanner had to look at: after a token that no longer match
-// can extend, nothing beyond it has been read.
+// character the scanner had to look at: after a token that no match could
+// extend, nothing beyond it has been read.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -70,6 +70,10 @@ class Scanner {
   // For rule actions: the character after the current token (buffered ones
   // first, then the stream), or kEndOfInput.
   int Input();
+  // The next character of the stream itself as an unsigned byte, or
+  // kEndOfInput when the stream fails or ends; counts characters, lines and
+  // columns.  Buffered characters are not looked at.
+  int ReadStream();
 
   // The last token: its text (NUL-terminated) and length.
   const char* Text() const { return buffer_.get(); }
@@ -87,10 +91,6 @@ class Scanner {
   void SetTrace(std::ostream* trace) { trace_ = trace; }
 
  protected:
-  // The next character of the stream as an unsigned byte, or kEndOfInput when
-  // the stream fails or ends; counts characters, lines and columns.
-  int ReadStream();
-
   // Runs the matching procedure over `tables` and returns the number of the
   // rule matched (its token is Text()), or 0 at the end of the input, after
   // Wrap() and Reset().

@@ -352,7 +352,8 @@ void FDialog::CenterWindow(QWidget* window) {
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize size = window->frameGeometry().size();
+  // Before it is shown a window has no frame yet (and Qt's guess at one is off).
+  const QSize size = window->isVisible() ? window->frameGeometry().size() : window->size();
   int x = 0;
   int y = 0;
   if (parent && parent->isVisible() && !parent->isMinimized()) {

@@ -9,6 +9,7 @@
 // take no input (they are not greyed).  RunModal runs a nested event loop, so
 // idle work, the one-second timer and sockets go on while it waits; a caller
 // must expect documents to change meanwhile.
+#include <QDialog>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -19,7 +20,7 @@
 #include "toolkit/DlgControl.h"
 
 class DialogWindow;
-class QDialog;
+
 class QEventLoop;
 
 class FDialog {
@@ -76,6 +77,8 @@ class FDialog {
   void ShowDlgItem(int id, bool show);
   // In the dialog's client coordinates; empty when there is no such control.
   QRect GetDlgItemRect(int id) const;
+  // A control that a layout places is put back at the layout's next pass:
+  // this is for controls the dialog places itself.
   void MoveDlgItem(int id, const QRect& rect, bool repaint);
   // Moves the focus as the keyboard would: an edit gets its text selected,
   // and a push button becomes the default while it has the focus.

@@ -43,6 +43,11 @@ int ControlIdOf(const QWidget* widget) {
   return -1;
 }
 
+// Set while an edit takes the focus back after a failed check: the control
+// it takes it from must not check itself in turn, or two bad edits would
+// hand the focus and their messages back and forth for ever.
+bool gTakingFocusBack = false;
+
 }  // namespace
 
 FEdit::FEdit(FDialog* dialog, int id, bool required, bool trim, int textLimit)
@@ -104,13 +109,18 @@ bool FEdit::IsValid() {
   checking_ = true;
   bool ok = validator_->Valid(WindowText());
   checking_ = false;
-  if (!ok && Widget()) Dialog()->FocusControl(Widget());
+  if (!ok && Widget()) {
+    gTakingFocusBack = true;
+    Dialog()->FocusControl(Widget());
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { gTakingFocusBack = false; }, Qt::QueuedConnection);
+  }
   return ok;
 }
 
 void FEdit::FocusLeft() {
   QWidget* widget = Widget();
-  if (!validator_ || checking_ || !widget || !widget->isEnabled()) return;
+  if (!validator_ || checking_ || gTakingFocusBack || !widget || !widget->isEnabled()) return;
   // Only a move to another control of the same dialog, other than OK and
   // Cancel, checks the text: those two decide for themselves.
   QWidget* next = QApplication::focusWidget();

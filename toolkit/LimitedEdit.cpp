@@ -63,6 +63,8 @@ void LimitedLineEdit::SetProgramText(const QString& text) {
 }
 
 LimitedTextEdit::LimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  // In a dialog Tab moves to the next control, as in Windows' dialogs.
+  setTabChangesFocus(true);
   connect(document(), &QTextDocument::contentsChange, this,
           [this](int position, int removed, int added) { OnContentsChange(position, removed, added); });
 }

@@ -136,7 +136,8 @@ TEST_F(StreamFileTest, ImpossibleHeadsReadAsEmptyRecords) {
   BlkFile file(Path());
   std::int32_t head = Store(file, Pattern(100));
   BlkFileBlk blk = Block(file, head);
-  PutLE32s(blk.bytes, file.GetFileSize());  // not below the file's size
+  file.WriteBlock(5, blk);  // the file now ends after block 5
+  PutLE32s(blk.bytes, 6 * 512);  // not below the file's size
   file.WriteBlock(4, blk);
   PutLE32s(blk.bytes, -5);
   file.WriteBlock(5, blk);
@@ -210,7 +211,7 @@ TEST_F(StreamFileTest, DeleteFreesTheWholeChainAndFreeChainKeepsTheHead) {
   std::int32_t a = Store(file, Pattern(70000));
   std::int32_t b = Store(file, Pattern(3000));
   StreamFile::FreeChain(file, b);
-  EXPECT_EQ(Used(file), (137 + 1) * 512);  // a: 1 + 137 + 2 index; b: its head
+  EXPECT_EQ(Used(file), (139 + 1) * 512);  // a: head, 137 data, 1 index; b: its head
   StreamFile::Delete(file, a);
   StreamFile::Delete(file, b);
   StreamFile::Flush(file);
@@ -249,9 +250,11 @@ TEST_F(StreamFileTest, StreamsCarryARecordAndTellTheRecordPosition) {
   OStreamFile w(file);
   {
     OStreamStore out(w);
-    out << "Subject\tAuthor\r\n" << 42 << " lines\r\n" << std::string(1000, 'x');
-    EXPECT_EQ(w.Length(), 0);  // buffered until flushed
+    out << "Subject\tAuthor\r\n" << 42 << " lines\r\n";
+    EXPECT_LT(w.Length(), 26);  // buffered until flushed
+    out << std::string(1000, 'x');
     out.flush();
+    EXPECT_EQ(w.Length(), 1026);
   }
   w.CloseAndFlush();
   IStreamFile r(file, w.Head());
@@ -262,6 +265,7 @@ TEST_F(StreamFileTest, StreamsCarryARecordAndTellTheRecordPosition) {
   EXPECT_EQ(static_cast<long>(in.tellg()), 16);
   int n = 0;
   in >> n;
+  EXPECT_EQ(static_cast<long>(in.tellg()), 18);
   EXPECT_EQ(n, 42);
   std::string rest((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(rest.size(), 8u + 1000u);

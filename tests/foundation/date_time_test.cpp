@@ -132,6 +132,10 @@ TEST(DateTimeTest, AddingSpans) {
   }
   EXPECT_THROW(DateTime(2, 6, 1, 0, 0, 0, DateTime::kSecond) - TimeSpan(2 * 366 * 86400), XError);
   EXPECT_THROW(d + TimeSpan(2147483647), XError);  // the time of day plus the span overflows
+  EXPECT_THROW(DateTime(2060, 1, 1, 0, 0, 0, DateTime::kSecond) - TimeSpan(-2147483647 - 1),
+               XError);
+  EXPECT_EQ((DateTime(2060, 1, 1, 0, 0, 0, DateTime::kSecond) - TimeSpan(-2147483647)).Parts(),
+            P(2128, 1, 20, 3, 14, 7));
   DateTime kept = d;
   EXPECT_THROW(kept += TimeSpan(2147483647), XError);
   EXPECT_EQ(kept, d);

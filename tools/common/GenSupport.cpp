@@ -10,7 +10,7 @@
 namespace gen {
 
 InputError::InputError(const std::string& file, int line, const std::string& message)
-    : std::runtime_error(file + ":" + std::to_string(line) + ": " + message) {}
+    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message) {}
 
 SourceText::SourceText(const std::string& path) : path_(path) {
   std::ifstream in(path, std::ios::binary);

@@ -358,7 +358,7 @@ class GrammarReader {
         if (all) productive[p.lhs] = changed = true;
       }
     }
-    for (std::size_t s = g_.terminalCount; s < g_.symbols.size(); ++s)
+    for (std::size_t s = g_.terminalCount + 1; s < g_.symbols.size(); ++s)
       if (!productive[s]) src_.FailAt(g_.symbols[s].line, g_.symbols[s].name + " derives no finite sentence");
   }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "common/GenSupport.h"
 
@@ -240,6 +241,7 @@ class Builder {
     t.stateCount = states;
     gen::CombTable actions, gotos;
     std::string conflicts;
+    std::vector<std::map<int, int>> intended(states);  // terminal -> action
     for (int s = 0; s < states; ++s) {
       const State& st = states_[s];
       std::map<int, std::vector<int>> row;  // terminal -> candidate actions
@@ -266,30 +268,27 @@ class Builder {
       for (auto& [terminal, list] : row)
         if (list.size() > 1) {
           conflicted = true;
-          conflicts += g_.path + ": conflict in state " + std::to_string(s) + " on " +
+          conflicts += "conflict in state " + std::to_string(s) + " on " +
                        g_.symbols[terminal].name + ":";
           for (std::size_t i = 0; i < list.size(); ++i)
             conflicts += (i ? ", or " : " ") + ActionText(list[i]);
           conflicts += "\n";
         }
       if (conflicted) conflicts += StateText(s);
+      for (auto& [terminal, list] : row) intended[s][terminal] = list.front();
 
-      // The reduction with the most lookaheads becomes the state's default.
-      int defaultRule = 0, best = -1;
-      for (auto& [rule, count] : reduceCount)
-        if (count > best) {
-          best = count;
-          defaultRule = rule;
-        }
-      t.actionDefault.push_back(defaultRule ? -defaultRule : 0);
       if (!shifts && !st.accepting && reduceCount.size() == 1) {
         // One reduction whatever comes next: no need to read the next token.
+        t.actionDefault.push_back(-reduceCount.begin()->first);
         t.actionBase.push_back(kNoRow);
         continue;
       }
+      // Elsewhere every reduction is listed with its lookaheads and the rest
+      // is an error, so no rule is reduced, and no action run, on a token
+      // that cannot follow.
+      t.actionDefault.push_back(0);
       std::vector<std::pair<int, int>> entries;
-      for (auto& [terminal, list] : row)
-        if (!(defaultRule && list.front() == -defaultRule)) entries.emplace_back(terminal, list.front());
+      for (auto& [terminal, list] : row) entries.emplace_back(terminal, list.front());
       t.actionBase.push_back(entries.empty() ? 0 : actions.Place(s, entries, true));
     }
     if (!conflicts.empty())
@@ -321,6 +320,7 @@ class Builder {
     }
     t.gotoCheck = gotos.Check();
     t.gotoNext = gotos.Next();
+    Verify(t, intended);
 
     int maxCode = 0;
     for (int a = 0; a < nT_; ++a) maxCode = std::max(maxCode, g_.symbols[a].code);
@@ -332,6 +332,30 @@ class Builder {
       t.ruleLength.push_back(static_cast<int>(p.rhs.size()));
     }
     return t;
+  }
+
+  // Reads the tables back the way the engine does; any difference is a fault
+  // of the packing, never of the grammar.
+  void Verify(const ParserTables& t, const std::vector<std::map<int, int>>& intended) const {
+    auto fail = [] { throw std::logic_error("lalrgen: the packed tables disagree with the automaton"); };
+    for (int s = 0; s < t.stateCount; ++s) {
+      if (t.actionBase[s] == kNoRow) continue;
+      for (int a = 0; a < nT_; ++a) {
+        const int index = t.actionBase[s] + a;
+        const bool hit = index >= 0 && index < static_cast<int>(t.actionCheck.size()) && t.actionCheck[index] == s;
+        const int action = hit ? t.actionNext[index] : t.actionDefault[s];
+        auto it = intended[s].find(a);
+        if (action != (it == intended[s].end() ? 0 : it->second)) fail();
+      }
+    }
+    for (int s = 0; s < t.stateCount; ++s)
+      for (auto& [symbol, target] : states_[s].transitions) {
+        if (g_.IsTerminal(symbol)) continue;
+        const int a = symbol - nT_;
+        const int index = t.gotoBase[a] + s;
+        const bool hit = index >= 0 && index < static_cast<int>(t.gotoCheck.size()) && t.gotoCheck[index] == a;
+        if ((hit ? t.gotoNext[index] : t.gotoDefault[a]) != target) fail();
+      }
   }
 
   const Grammar& g_;

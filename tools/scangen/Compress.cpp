@@ -1,6 +1,7 @@
 #include "scangen/Compress.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/GenSupport.h"
 
@@ -17,6 +18,27 @@ int Differences(const std::vector<int>& a, const std::vector<int>& b) {
   int n = 0;
   for (int c = 0; c < 256; ++c) n += a[c] != b[c];
   return n;
+}
+
+// Reads the tables back the way the engine does; any difference from the
+// automaton is a fault of the packing, never of the input.
+void Verify(const Dfa& dfa, const CompressedTables& t) {
+  const int states = static_cast<int>(dfa.next.size());
+  for (int s = 1; s < states; ++s) {
+    for (int c = 0; c < 256; ++c) {
+      int state = s, target = t.jamState;
+      for (;;) {
+        const int index = t.base[state] + c;
+        if (index < t.tableSize && t.check[index] == state) {
+          target = t.next[index];
+          break;
+        }
+        state = t.defaults[state];
+        if (state == t.jamState) break;
+      }
+      if (target != dfa.next[s][c]) throw std::logic_error("scangen: the packed tables disagree with the automaton");
+    }
+  }
 }
 
 }  // namespace
@@ -65,6 +87,7 @@ CompressedTables Compress(const Dfa& dfa) {
   // without transitions, so the engine stops there without reading on.
   for (int s = 0; s < states; ++s)
     if (beyond[s]) out.base[s] = out.tableSize;
+  Verify(dfa, out);
   out.starts = dfa.starts;
   for (int s = 0; s < states; ++s) {
     out.acceptIndex.push_back(static_cast<int>(out.accepts.size()));

@@ -105,6 +105,9 @@ int Run(int argc, char** argv) {
   } catch (const gen::InputError& e) {
     std::cerr << e.what() << "\n";
     return 1;
+  } catch (const std::exception& e) {
+    std::cerr << argv[1] << ": " << e.what() << "\n";
+    return 3;
   }
   return 0;
 }

@@ -1,0 +1,9 @@
+# The render program: draws every dialog of the program into a PNG file in
+# <build>/tests/dialogs, so that their look can be reviewed by eye.  It runs
+# as a test too, so that a dialog that cannot be built shows up.
+add_executable(toolkit_render_dialogs ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/render_dialogs.cpp)
+target_link_libraries(toolkit_render_dialogs PRIVATE toolkit platform_qt)
+target_compile_definitions(toolkit_render_dialogs
+  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs")
+add_test(NAME toolkit_render_dialogs COMMAND toolkit_render_dialogs)
+set_tests_properties(toolkit_render_dialogs PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

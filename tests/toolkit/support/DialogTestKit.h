@@ -1,0 +1,108 @@
+#pragma once
+// Driving dialogs in tests.  Input goes to the window (windowHandle()), as
+// the window system delivers it, so that Qt's modality applies: a window
+// that a modal dialog blocks does not get it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/AppHooks.h"
+#include "toolkit/DialogDescription.h"
+#include "toolkit/FDialog.h"
+
+namespace testkit {
+
+inline QWindow* WindowOf(QWidget* widget) {
+  QWidget* top = widget->window();
+  if (!top->windowHandle()) top->winId();
+  return top->windowHandle();
+}
+
+inline void SendKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    const QString& text = QString()) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(WindowOf(widget), &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(WindowOf(widget), &release);
+}
+
+// Types into whatever has the focus in the widget's window.
+inline void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+    SendKey(widget, key, Qt::NoModifier, QString(c));
+  }
+}
+
+inline void Click(QWidget* widget) {
+  QWidget* top = widget->window();
+  QPointF local = widget->mapTo(top, widget->rect().center());
+  QPointF global = widget->mapToGlobal(widget->rect().center());
+  QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(WindowOf(widget), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(WindowOf(widget), &release);
+}
+
+inline void CloseBox(QWidget* window) {
+  QCloseEvent close;
+  QCoreApplication::sendEvent(WindowOf(window), &close);
+}
+
+// Lets posted and window-system events through.
+inline void Pump() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// Runs the dialog modal and `script` inside its loop once it is up.  Should
+// the script leave the dialog open, a watchdog ends it with -2.
+inline int RunModalWith(FDialog& dialog, std::function<void()> script) {
+  QObject context;
+  QTimer::singleShot(0, &context, [script] {
+    Pump();
+    script();
+  });
+  QTimer::singleShot(10000, &context, [&dialog] { dialog.Destroy(-2); });
+  return dialog.RunModal();
+}
+
+// Records the help the dialogs ask for.
+class HelpRecorder {
+ public:
+  HelpRecorder() {
+    SetHelpContextHook([this](int id) { ids.push_back(id); });
+  }
+  ~HelpRecorder() { SetHelpContextHook({}); }
+  std::vector<int> ids;
+};
+
+// Records the errors handed to the application's error handler.
+class ErrorRecorder {
+ public:
+  ErrorRecorder() {
+    SetErrorHandlerHook([this](const std::exception& e) { texts.emplace_back(e.what()); });
+  }
+  ~ErrorRecorder() { SetErrorHandlerHook({}); }
+  std::vector<std::string> texts;
+};
+
+// Adds a description for a test's own dialog.
+inline bool AddDialog(const std::string& text) {
+  std::string error;
+  bool ok = DialogDescriptions::Instance().Add(text, "test", &error);
+  if (!ok) ADD_FAILURE() << error;
+  return ok;
+}
+
+}  // namespace testkit
