@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVariant>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/LimitedEdit.h"
 
 namespace {

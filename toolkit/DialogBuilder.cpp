@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/ControlText.h"
 #include "toolkit/DialogDescription.h"
 #include "toolkit/DialogUnits.h"

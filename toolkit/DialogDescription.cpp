@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/ControlText.h"
 #include "toolkit/ListOrder.h"
 

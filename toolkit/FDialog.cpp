@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/AppHooks.h"
 #include "toolkit/ButtonState.h"
 #include "toolkit/ControlText.h"

@@ -20,7 +20,6 @@
 #include "toolkit/DlgControl.h"
 
 class DialogWindow;
-
 class QEventLoop;
 
 class FDialog {

@@ -5,7 +5,7 @@
 #include <QEvent>
 
 #include "foundation/TextHelpers.h"
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/ControlText.h"
 #include "toolkit/DialogWindow.h"
 #include "toolkit/FDialog.h"
@@ -106,9 +106,16 @@ bool FEdit::EvNotify(Notify what) {
 bool FEdit::IsValid() {
   QWidget* widget = Widget();
   if (!validator_ || !widget || !widget->isEnabled() || checking_) return true;
-  checking_ = true;
-  bool ok = validator_->Valid(WindowText());
-  checking_ = false;
+  bool ok = true;
+  {
+    // A validator may show a message box; the focus moves meanwhile.
+    struct Checking {
+      bool& flag;
+      explicit Checking(bool& f) : flag(f) { flag = true; }
+      ~Checking() { flag = false; }
+    } checking(checking_);
+    ok = validator_->Valid(WindowText());
+  }
   if (!ok && Widget()) {
     gTakingFocusBack = true;
     Dialog()->FocusControl(Widget());

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/DialogUnits.h"
 #include "toolkit/ListOrder.h"
 

@@ -5,6 +5,8 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "toolkit/SafeCall.h"
+
 namespace {
 
 // The part of `now` that replaced a part of `before`.
@@ -24,6 +26,15 @@ Change Diff(const QString& before, const QString& now) {
   return {prefix, suffix, now.mid(prefix, now.size() - prefix - suffix)};
 }
 
+// The filter is the program's code, called from inside Qt: a failure in it
+// is reported and refuses the keystroke.
+bool Admits(const DlgEditWidget::InputFilter& filter, const QString& typed) {
+  if (!filter) return true;
+  bool admitted = false;
+  GuardedCall([&] { admitted = filter(typed); });
+  return admitted;
+}
+
 }  // namespace
 
 class LimitedLineEdit::TypingValidator : public QValidator {
@@ -34,7 +45,7 @@ class LimitedLineEdit::TypingValidator : public QValidator {
     if (edit_->programSetting_) return Acceptable;
     Change change = Diff(edit_->accepted_, input);
     if (change.inserted.isEmpty()) return Acceptable;
-    if (edit_->filter_ && !edit_->filter_(change.inserted)) return Invalid;
+    if (!Admits(edit_->filter_, change.inserted)) return Invalid;
     int limit = edit_->limit_;
     if (limit <= 0 || input.size() <= limit) return Acceptable;
     // Keep as much of the typed text as fits; the rest is refused.
@@ -91,7 +102,7 @@ void LimitedTextEdit::OnContentsChange(int position, int /*removed*/, int added)
   QString inserted = cursor.selectedText();  // line ends read as U+2029
   if (inserted.isEmpty()) return;
   int keep = static_cast<int>(inserted.size());
-  if (filter_ && !filter_(QString(inserted).replace(QChar(0x2029), QLatin1Char('\n')))) {
+  if (!Admits(filter_, QString(inserted).replace(QChar(0x2029), QLatin1Char('\n')))) {
     keep = 0;
   } else if (limit_ > 0 && Weight() > limit_) {
     int insertedWeight = 0;

@@ -9,7 +9,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/ControlText.h"
 #include "toolkit/TextFill.h"
 

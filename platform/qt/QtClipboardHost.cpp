@@ -1,4 +1,5 @@
 #include "platform/qt/QtClipboardHost.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,43 +7,6 @@
 #include <QString>
 
 namespace {
-
-// Characters of Windows-1252 bytes 0x80-0x9F; the undefined ones map to the
-// C1 control of the same number, as Windows does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// CR LF becomes LF, the line end of the desktop.
-QString DesktopText(const std::string& bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-  }
-  return text;
-}
-
-std::string ProgramBytes(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (QChar c : text) {
-    char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      bytes += static_cast<char>(u);
-      continue;
-    }
-    for (int i = 0; i < 32; ++i)
-      if (kCp1252High[i] == u) {
-        bytes += static_cast<char>(0x80 + i);
-        break;
-      }
-  }
-  return bytes;
-}
 
 QClipboard* Clipboard() {
   return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
@@ -63,7 +27,7 @@ bool QtClipboardHost::Empty() {
 bool QtClipboardHost::SetText(const std::string& bytes) {
   QClipboard* clipboard = Clipboard();
   if (!clipboard) return false;
-  clipboard->setText(DesktopText(bytes));
+  clipboard->setText(FromAnsiLines(bytes));
   return true;
 }
 
@@ -71,6 +35,6 @@ bool QtClipboardHost::GetText(std::string& bytes) {
   QClipboard* clipboard = Clipboard();
   const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
   if (!data || !data->hasText()) return false;
-  bytes = ProgramBytes(data->text());
+  bytes = ToAnsi(data->text());
   return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/qt/QtMessageBoxHost.h"
+#include "platform/qt/AnsiText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,43 +8,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Characters of Windows-1252 bytes 0x80-0x9F; the undefined ones map to the
-// C1 control of the same number, as Windows does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString FromAnsi(const std::string& bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    // A box shows CR LF as one line break.
-    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
-  }
-  return text;
-}
-
-// Characters that Windows-1252 cannot hold are dropped.
-std::string ToAnsi(const QString& text) {
-  std::string bytes;
-  for (QChar c : text) {
-    char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      bytes += static_cast<char>(u);
-      continue;
-    }
-    for (int i = 0; i < 32; ++i)
-      if (kCp1252High[i] == u) {
-        bytes += static_cast<char>(0x80 + i);
-        break;
-      }
-  }
-  return bytes;
-}
 
 QMessageBox::StandardButton StandardButtonOf(int id) {
   switch (id) {
@@ -116,9 +80,9 @@ int QtMessageBoxHost::Show(Owner owner, unsigned flags, const std::string& capti
   int escapeId = MessageBoxEscapeId(flags);
   int defaultId = MessageBoxDefaultId(flags);
   QPointer<WindowsStyleBox> box = new WindowsStyleBox(OwnerWidget(owner), escapeId != 0);
-  box->setWindowTitle(FromAnsi(caption));
+  box->setWindowTitle(FromAnsiLines(caption));
   box->setTextFormat(Qt::PlainText);
-  box->setText(FromAnsi(text));
+  box->setText(FromAnsiLines(text));
   box->setIcon(IconOf(flags));
   int ids[3];
   int count = MessageBoxButtonIds(flags, ids);

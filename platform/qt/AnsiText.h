@@ -7,3 +7,5 @@
 
 QString FromAnsi(const std::string& bytes);
 std::string ToAnsi(const QString& text);
+// The same with CR LF shown as one line break (message boxes, the clipboard).
+QString FromAnsiLines(const std::string& bytes);

@@ -1,4 +1,4 @@
-#include "toolkit/AnsiText.h"
+#include "platform/qt/AnsiText.h"
 
 namespace {
 
@@ -19,6 +19,14 @@ QString FromAnsi(const std::string& bytes) {
     text += QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
   }
   return text;
+}
+
+QString FromAnsiLines(const std::string& bytes) {
+  std::string lines;
+  lines.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lines += bytes[i];
+  return FromAnsi(lines);
 }
 
 std::string ToAnsi(const QString& text) {
