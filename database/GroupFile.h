@@ -26,6 +26,7 @@
 #include "foundation/AbsDate.h"
 #include "foundation/SetN.h"
 
+class FileTransBase;
 class ProgressMeter;
 
 // What to do with groups of the database that a received full list lacks.
@@ -89,8 +90,9 @@ class GroupFile : public Document {
 
   // Walks.  The callback returns false to stop.  With write back, each
   // block is written back after its callbacks, so they may change records.
+  // False when a block could not be read (the walk stops there).
   using RecordCallback = std::function<bool(GroupRec& rec, std::int32_t index)>;
-  void ForEach(const RecordCallback& callback, bool writeBack);
+  bool ForEach(const RecordCallback& callback, bool writeBack);
   // A set below 11 members: its records one by one; else every record
   // (the callback tests membership itself).  Null: every record.
   void ForEachInSet(const RecordCallback& callback, const SetN* groups);
@@ -100,8 +102,6 @@ class GroupFile : public Document {
   static void UpgradeRecord(GroupRec& rec, std::int64_t lastListSeconds);
 
  private:
-  struct MergeNode;
-
   bool ReadRecord(std::int32_t i, GroupRec& rec);
   void UpgradeIfNeeded();
   void BuildUnreadSet();
@@ -109,14 +109,15 @@ class GroupFile : public Document {
   bool StoreUnread(std::int32_t i, GroupRec& rec, std::uint32_t count);
   void ForgetSearch();
   void Collect(Filter<GroupFilterItem>& filter, std::uint32_t bit);
-  // Empties the article databases of groups that have left the database.
-  void EmptyArticleDatabases(const std::vector<std::int32_t>& groupIds);
+  // Empties the groups' article databases, through a view on each list.
+  static void EmptyArticleDatabases(const std::vector<DocId>& lists);
   // Closes both files, puts the new pair in place and reopens them, also
   // when that fails.
   void ReplaceFiles(FileTransBase& names, FileTransBase& index, bool indexFirst);
   void StoreListDate(const AbsDate& listDate);
   std::uint16_t MergeEmptyList(const AbsDate& listDate);
 
+  bool recovered_;  // first: the files are restored before they are opened
   GroupNameFile names_;
   GroupIndexFile index_;
   std::string lastSearchText_;

@@ -7,12 +7,12 @@
 
 NewGroupsBuf::NewGroupsBuf() : buckets_(kBuckets, nullptr) {}
 
-std::uint16_t NewGroupsBuf::Hash(std::string_view name) {
+std::uint32_t NewGroupsBuf::Hash(std::string_view name) {
   char buffer[256];
   std::size_t n = name.size() < 255 ? name.size() : 255;
   std::memcpy(buffer, name.data(), n);
   buffer[n] = '\0';
-  return HashString16(buffer);
+  return static_cast<std::uint32_t>(HashString(buffer));
 }
 
 std::string_view NewGroupsBuf::CleanName(std::string_view name, char (&buffer)[256]) {
@@ -28,14 +28,14 @@ std::string_view NewGroupsBuf::CleanName(std::string_view name, char (&buffer)[2
   return {buffer, n};
 }
 
-GroupName* NewGroupsBuf::Find(std::string_view name, std::uint16_t hash) const {
+GroupName* NewGroupsBuf::Find(std::string_view name, std::uint32_t hash) const {
   for (GroupName* node = buckets_[hash % kBuckets]; node; node = node->next) {
     if (node->hash == hash && node->Name() == name) return node;
   }
   return nullptr;
 }
 
-GroupName* NewGroupsBuf::Insert(std::string_view name, std::uint16_t hash) {
+GroupName* NewGroupsBuf::Insert(std::string_view name, std::uint32_t hash) {
   char* text = static_cast<char*>(pool_.Alloc(name.size() + 1));
   std::memcpy(text, name.data(), name.size());
   text[name.size()] = '\0';
@@ -55,8 +55,11 @@ GroupName* NewGroupsBuf::Receive(std::string_view name) {
   char buffer[256];
   std::string_view clean = CleanName(name, buffer);
   if (clean.empty()) return nullptr;
-  std::uint16_t hash = HashString16(buffer);
+  const auto hash = static_cast<std::uint32_t>(HashString(buffer));
   if (Find(clean, hash)) return nullptr;
+  // One name past what the database can hold is enough for the merge to
+  // refuse the list; a longer list is not kept in memory.
+  if (nodes_.size() > kMaxNames) return nullptr;
   GroupName* node = Insert(clean, hash);
   node->flags = GroupName::kReceived;
   ++newNameCount_;

@@ -3,8 +3,10 @@
 // NEWGROUPS) or of an import, collected for one merge into the group
 // database.  Texts and nodes come from one pool released with the buffer;
 // the names are found through a chained hash table of 10007 buckets keyed by
-// the names' 16-bit hash, compared byte for byte, so that names which differ
-// in letter case are distinct entries.
+// the names' HashString, compared byte for byte, so that names which differ
+// in letter case are distinct entries.  (The full 32-bit hash picks the
+// bucket: its folded 16-bit form crowds names that differ only in their
+// last characters, as group names do, into a few long chains.)
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,7 @@ struct GroupName {
 
   const char* name;  // pool text, NUL-terminated
   std::uint16_t length;
-  std::uint16_t hash;  // HashString16 of the name
+  std::uint32_t hash;  // HashString of the name
   std::uint32_t highWater;
   std::int32_t id;          // 0 for a name not in the database
   std::uint16_t unread;
@@ -34,6 +36,9 @@ struct GroupName {
 class NewGroupsBuf {
  public:
   static constexpr std::uint32_t kBuckets = 10007;
+  // The most names the group database holds; received names beyond one more
+  // are not kept.
+  static constexpr std::size_t kMaxNames = 65535;
 
   NewGroupsBuf();
   NewGroupsBuf(const NewGroupsBuf&) = delete;
@@ -46,7 +51,7 @@ class NewGroupsBuf {
   // Only the first of equal names counts.
   void AddName(std::string_view name, std::uint16_t subscribed, std::int32_t highWater);
 
-  // Distinct names in the table.
+  // Distinct names in the table (above kMaxNames: the list is too long).
   std::uint32_t GetCount() const { return static_cast<std::uint32_t>(nodes_.size()); }
   // Received names, then, after a merge, the names that were new to it.
   std::uint32_t NewNameCount() const { return newNameCount_; }
@@ -56,12 +61,12 @@ class NewGroupsBuf {
   static std::string_view CleanName(std::string_view name, char (&buffer)[256]);
 
   // The merge's access to the table.  Names passed in are stored as given.
-  GroupName* Find(std::string_view name, std::uint16_t hash) const;
-  GroupName* Insert(std::string_view name, std::uint16_t hash);
+  GroupName* Find(std::string_view name, std::uint32_t hash) const;
+  GroupName* Insert(std::string_view name, std::uint32_t hash);
   // Every node, in the order they were added.
   const std::vector<GroupName*>& Nodes() const { return nodes_; }
 
-  static std::uint16_t Hash(std::string_view name);
+  static std::uint32_t Hash(std::string_view name);
 
  private:
   GroupName* Receive(std::string_view name);

@@ -1,35 +1,12 @@
 #include "foundation/StringFinder.h"
 
+#include "foundation/AnsiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-namespace {
-
-// Windows-1252: ASCII capitals, the capitals of 0xC0-0xDE except the
-// multiplication sign, and the three capitals with lower cases in 0x9A-0xFF.
-std::array<unsigned char, 256> BuildLowerTable() {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<unsigned char>(c);
-  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<unsigned char>(c + 32);
-  for (int c = 0xC0; c <= 0xDE; ++c) {
-    if (c != 0xD7) t[c] = static_cast<unsigned char>(c + 32);
-  }
-  t[0x8A] = 0x9A;
-  t[0x8C] = 0x9C;
-  t[0x8E] = 0x9E;
-  t[0x9F] = 0xFF;
-  return t;
-}
-
-const std::array<unsigned char, 256>& LowerTable() {
-  static const std::array<unsigned char, 256> table = BuildLowerTable();
-  return table;
-}
-
-}  // namespace
-
-unsigned char StringFinder::LowerAnsi(unsigned char c) { return LowerTable()[c]; }
+unsigned char StringFinder::LowerAnsi(unsigned char c) { return AnsiLower(c); }
 
 StringFinder::StringFinder(const std::string& pattern) : pattern_(pattern) {
   for (char& c : pattern_) c = static_cast<char>(LowerAnsi(static_cast<unsigned char>(c)));

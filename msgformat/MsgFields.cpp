@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "foundation/AnsiCase.h"
 #include "foundation/TextHelpers.h"
 
 // The storage of one header set: one owned value per table row, null when
@@ -20,20 +21,6 @@ std::uint16_t CheckRow(std::uint16_t i) {
   return i;
 }
 
-// Header names are ASCII, so folding A-Z is all the case-insensitive match
-// needs; other bytes, 8-bit ones included, compare as they are.
-unsigned char FoldAscii(char c) {
-  auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (FoldAscii(a[k]) != FoldAscii(b[k])) return false;
-  return true;
-}
-
 bool IsLineBreaking(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
 }  // namespace
@@ -42,7 +29,7 @@ std::string MsgFields::FieldName(std::uint16_t i) { return MsgFieldTable[CheckRo
 
 std::uint16_t MsgFields::FieldIndex(std::string_view name) {
   for (std::uint16_t i = 0; i < kMsgRealFieldCount; ++i)
-    if (EqualNoCase(name, MsgFieldTable[i].name)) return i;
+    if (CompareAnsiNoCase(name, MsgFieldTable[i].name) == 0) return i;
   return kFieldUnknown;
 }
 

@@ -1,0 +1,169 @@
+#include "msgformat/MSGScanner.h"
+
+#include <ostream>
+#include <string_view>
+
+#include "foundation/ParserEngine.h"
+#include "foundation/XError.h"
+#include "msgformat/ADRSParser.h"
+#include "msgformat/DateHeader.h"
+#include "msgformat/MSGScannerTables.h"
+
+namespace {
+
+int StartConditionOf(int mode) {
+  using namespace MSGScannerTables;
+  switch (mode) {
+    case MSGMODE_BODY:
+    case MSGMODE_TO_WIRE: return PLAIN_BODY;
+    case MSGMODE_WIRE_BODY: return WIRE_BODY;
+    case MSGMODE_LINE: return LINE;
+    case MSGMODE_HEADER: return HEADER;
+    case MSGMODE_VALUE: return VALUE;
+    default: XERR_INTERNAL(kErrCatApp, kModMsgScanner);
+  }
+}
+
+bool IsTooLong(const XError& e) { return e.MessageId() == BaseParser::kSymbolTooLong; }
+
+}  // namespace
+
+void MSGScanner::SetMode(int mode) {
+  Begin(StartConditionOf(mode));
+  lineStart_ = true;
+}
+
+void MSGScanner::Restart(int mode) {
+  Reset();
+  SetMode(mode);
+}
+
+// Only a field name with its colon and blanks, or a continuation break with
+// its blanks, can outgrow the buffer, and neither holds a line end.  So
+// after the buffer is dropped the rest of that header line, continuations
+// and all, reads as value: the caller skips it.
+bool MSGScanner::LexInHeader(int& token) {
+  try {
+    token = Lex();
+    return true;
+  } catch (const XError& e) {
+    if (!IsTooLong(e)) throw;
+  }
+  Restart(MSGMODE_VALUE);
+  return false;
+}
+
+void MSGScanner::SkipValue() {
+  // A NUL inside the value is skipped too: the real end resets the start
+  // condition.
+  int token;
+  while (StartCondition() == MSGScannerTables::VALUE) LexInHeader(token);
+}
+
+std::uint16_t MSGScanner::NextField(std::string* name) {
+  int token = 0;
+  do {
+    SkipValue();
+    SetMode(MSGMODE_HEADER);
+  } while (!LexInHeader(token));
+  if (token == 0) return kFieldEof;
+  if (token != MSG_FIELD_NAME) return kFieldBody;
+  std::string_view text(Text(), static_cast<std::size_t>(Length()));
+  while (!text.empty() && text.front() == '\t') text.remove_prefix(1);
+  if (name) name->assign(text);
+  return MsgFields::FieldIndex(text.substr(0, text.find(':')));
+}
+
+bool MSGScanner::ReadValueInto(std::string& value) {
+  SetMode(MSGMODE_VALUE);
+  for (;;) {
+    int token;
+    if (!LexInHeader(token)) {
+      SkipValue();
+      value.clear();
+      return false;
+    }
+    if (token == 0 || token == MSG_END_OF_LINE) return true;
+    value += static_cast<char>(token & 0xff);
+  }
+}
+
+std::string MSGScanner::ReadValue() {
+  std::string value;
+  ReadValueInto(value);
+  return value;
+}
+
+void MSGScanner::ReadFields(MsgFields& fields) {
+  for (;;) {
+    std::uint16_t field = NextField();
+    if (field == kFieldBody || field == kFieldEof) return;
+    if (field == kFieldUnknown) continue;
+    std::string value;
+    if (ReadValueInto(value)) fields.Set(field, value);
+  }
+}
+
+AbsDate MSGScanner::ReadDateValue() {
+  AbsDate date;
+  if (!ParseHeaderDate(ReadValue(), date)) return AbsDate();
+  return date;
+}
+
+bool MSGScanner::ReadAddressValue(AddressHandler& handler) {
+  ADRSParser parser;
+  return parser.ParseString(ReadValue(), handler);
+}
+
+void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string& prefix) {
+  SetMode(mode);
+  const bool toWire = mode == MSGMODE_TO_WIRE;
+  if (toWire) out << "\r\n";
+  bool atLineStart = true;
+  for (;;) {
+    const int token = Lex();
+    if (token == 0 || token == MSG_END_OF_BODY) break;
+    if (token == MSG_END_OF_LINE || token == MSG_DOT_LINE_END) {
+      out << (token == MSG_DOT_LINE_END ? ".\r\n" : "\r\n");
+      atLineStart = true;
+      continue;
+    }
+    if (atLineStart) {
+      // The wire form doubles a dot that starts a line.
+      if (toWire && (prefix.empty() ? token == '.' : prefix.front() == '.')) out << '.';
+      out << prefix;
+      atLineStart = false;
+    }
+    out.put(static_cast<char>(token & 0xff));
+  }
+  if (!atLineStart) out << "\r\n";
+  if (toWire) out << ".\r\n";
+}
+
+void MSGScanner::SkipBody() {
+  SetMode(MSGMODE_WIRE_BODY);
+  for (;;) {
+    const int token = Lex();
+    if (token == 0 || token == MSG_END_OF_BODY) return;
+  }
+}
+
+int MSGScanner::ReadRestOfLine() {
+  line_.assign(1, Text()[0]);
+  for (;;) {
+    const int ch = Input();
+    if (ch == kEndOfInput) return MSG_LINE;
+    if (ch == '\n') {
+      if (line_.back() != '\r') continue;
+      line_ += '\n';
+      return MSG_LINE;
+    }
+    line_ += static_cast<char>(ch);
+  }
+}
+
+std::string MSGScanner::ReadLine() {
+  SetMode(MSGMODE_LINE);
+  if (Lex() != MSG_LINE) return std::string();
+  return line_;
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Fuzzes the readers of the message format (message scanner, date header
+# parser, address list parser) with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer.  Builds the fuzz targets alone in build-fuzz
+# with clang, replays each seed corpus in fuzz/corpus/<target>, then runs
+# each target for FUZZ_SECONDS seconds (default 60).  Exits non-zero on a
+# crash, a hang or a sanitizer report; the input that caused it is left in
+# build-fuzz/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${FUZZ_SECONDS:-60}
+targets=(msg_scanner_fuzz date_header_fuzz address_fuzz)
+build=build-fuzz
+
+# clang and its fuzzer runtime, as scripts/deps.sh installs them.
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVOREL_FUZZ=ON -DVOREL_BUILD_TESTS=OFF -DVOREL_BUILD_BENCH=OFF
+ninja -C "$build" "${targets[@]}"
+
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+limits=(-timeout=10 -rss_limit_mb=2048)
+mkdir -p "$build/artifacts"
+
+for t in "${targets[@]}"; do
+  exe="$build/fuzz/$t"
+  seeds="fuzz/corpus/$t"
+  echo "== $t: replaying $seeds"
+  mapfile -t inputs < <(find "$seeds" -type f | sort)
+  if [ ${#inputs[@]} -eq 0 ]; then
+    echo "no seed inputs in $seeds" >&2
+    exit 1
+  fi
+  "$exe" "${limits[@]}" "${inputs[@]}"
+
+  echo "== $t: fuzzing for $seconds seconds"
+  # New inputs go to a scratch corpus so that the seed corpus stays ours.
+  work="$build/corpus/$t"
+  mkdir -p "$work"
+  "$exe" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$t-" "$work" "$seeds"
+done
+echo "== all fuzz targets passed"
