@@ -7,9 +7,11 @@
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
+#include "platform/ClipboardHost.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBoxHost.h"
 #include "platform/TickSource.h"
+#include "platform/qt/QtClipboardHost.h"
 #include "platform/qt/QtCursorHost.h"
 #include "platform/qt/QtMessageBoxHost.h"
 #include "platform/qt/QtTickSource.h"
@@ -22,10 +24,12 @@ class QtHooks {
   QtHooks() {
     InstallMessageBoxHost(&boxes_);
     InstallCursorHost(&cursor_);
+    InstallClipboardHost(&clipboard_);
     SetTickSource(&ticks_);
   }
   ~QtHooks() {
     SetTickSource(nullptr);
+    InstallClipboardHost(nullptr);
     InstallCursorHost(nullptr);
     InstallMessageBoxHost(nullptr);
   }
@@ -35,6 +39,7 @@ class QtHooks {
  private:
   QtMessageBoxHost boxes_;
   QtCursorHost cursor_;
+  QtClipboardHost clipboard_;
   QtTickSource ticks_;
 };
 

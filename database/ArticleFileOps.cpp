@@ -390,11 +390,12 @@ std::uint32_t ArticleFile::WriteNewRecord(const std::string& bytes) {
 
 void ArticleFile::ReplaceRecordInPlace(std::int32_t i, ArticleRec& rec, std::uint32_t oldHead) {
   // The new record and the maps that call its blocks used reach the disk
-  // before the index names it, and the old one goes only after.
+  // before the index names it, and the old one goes only after.  The old
+  // blocks are free on disk from the next flush of the maps.
+  dat_->Flush();
   idx_->Write(i + 1, rec);
   if (!idx_->Sync()) idx_->WriteFailed();
   if (oldHead != 0 && oldHead != rec.head) StreamFile::Delete(*dat_, static_cast<std::int32_t>(oldHead));
-  dat_->Flush();
 }
 
 std::unique_ptr<OStreamFile> ArticleFile::OpenBodyWriter(std::int32_t i) {

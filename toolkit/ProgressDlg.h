@@ -8,6 +8,7 @@
 // percentage in its title.
 //
 // Users build it, Create it, work, Destroy it and delete it.
+#include "database/ProgressMeter.h"
 #include <QPointer>
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@
 
 #include <QProgressBar>
 
-class ProgressDlg : public FDialog {
+class ProgressDlg : public FDialog, public ProgressMeter {
  public:
   static constexpr int kTextId = 101;
   static constexpr int kGaugeFrameId = 22;
@@ -30,16 +31,16 @@ class ProgressDlg : public FDialog {
   void Destroy(int result) override;
 
   // The next phase covers this percentage of what the bar has left.
-  void BeginPhase(int percentOfRemainder);
+  void BeginPhase(int percentOfRemainder) override;
   // A total of 0 or less (nothing to do) shows the phase as done.
-  void SetProgress(std::int64_t done, std::int64_t total);
+  void SetProgress(std::int64_t done, std::int64_t total) override;
   void SetDone(std::int64_t done);
-  void AddDone(std::int64_t amount);
+  void AddDone(std::int64_t amount) override;
   // Lets waiting events through, then shows the percentage.
   void SetPercent(int percent);
   int GetPercent() const { return percent_; }
 
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const override { return cancelled_; }
   void SetCancelled(bool cancelled) { cancelled_ = cancelled; }
   std::int64_t Total() const { return total_; }
   void SetTotal(std::int64_t total) { total_ = total; }

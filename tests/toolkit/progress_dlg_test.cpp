@@ -114,6 +114,23 @@ TEST_F(ProgressDlgTest, DoneAndAddDoneCountAgainstTheTotal) {
   progress.Destroy(0);
 }
 
+// The database's long operations see the window only as their meter.
+TEST_F(ProgressDlgTest, ServesAsTheMeterOfADatabaseOperation) {
+  ProgressDlg progress(&main, kCompact, "Compacting: %d%%");
+  ASSERT_TRUE(progress.Create());
+  ProgressMeter& meter = progress;
+  meter.BeginPhase(100);
+  meter.SetProgress(30, 60);
+  EXPECT_EQ(progress.GetPercent(), 50);
+  progress.SetTotal(60);  // the command that opened the window knows the total
+  meter.AddDone(15);
+  EXPECT_EQ(progress.GetPercent(), 25);
+  EXPECT_FALSE(meter.Cancelled());
+  progress.SetCancelled(true);
+  EXPECT_TRUE(meter.Cancelled());
+  progress.Destroy(0);
+}
+
 TEST_F(ProgressDlgTest, TheSamePercentageAgainLetsEventsThroughWithoutRedrawingTheBar) {
   ProgressDlg progress(&main, kUpdate, "");
   ASSERT_TRUE(progress.Create());
