@@ -300,7 +300,7 @@ void ArticleFile::FreeCommittedRecords(const ArticleRec* records, std::int32_t c
   std::unordered_set<std::uint32_t> named;
   for (std::int32_t k = 1; k < count; ++k) named.insert(records[k].head);
   for (std::uint32_t head : heads) {
-    if (!named.count(head)) StreamFile::Delete(*dat_, static_cast<std::int32_t>(head));
+    if (named.insert(head).second) StreamFile::Delete(*dat_, static_cast<std::int32_t>(head));
   }
   dat_->Flush();
 }

@@ -170,13 +170,15 @@ class ArticleFile {
 
   std::string IdxPath() const { return MakeFileName(groupId_, "IDX"); }
   std::string DatPath() const { return MakeFileName(groupId_, "DAT"); }
-  std::int32_t StoredCount() const;
   void OpenCurrentLayout(std::int64_t fileLength);
   void ConvertOlderLayout();
   void ResetState();
   bool ParseStateBlock(const std::string& block, std::uint32_t articles);
   std::string BuildStateBlock(const StateSets& sets, std::int32_t articles) const;
   StateSets CurrentSets() const;
+  // Writes header, records 1 ... count - 1 and the state block to the TID
+  // and renames it over the IDX (the DAT flushed first).  Memory keeps its
+  // state when that fails.
   void CommitIndex(ArticleRec* records, std::int32_t count, const std::string& state);
   // Frees the queued records that the index just committed does not name.
   void FreeCommittedRecords(const ArticleRec* records, std::int32_t count);

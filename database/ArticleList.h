@@ -19,6 +19,7 @@
 #include "database/DocId.h"
 #include "database/DocMgr.h"
 #include "database/Document.h"
+#include "database/NewArticlesBuf.h"
 #include "database/ThreadFilter.h"
 #include "database/View.h"
 #include "foundation/SetN.h"
@@ -28,7 +29,6 @@ class ArticleList;
 class Cabinet;
 class ChangeList;
 class IStreamFile;
-class NewArticlesBuf;
 class OStreamFile;
 class ProgressMeter;
 

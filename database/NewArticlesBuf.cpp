@@ -14,14 +14,18 @@ namespace {
 constexpr std::size_t kSummaryFieldMax = 1000;
 constexpr std::uint16_t kMaxLineCount = 65535;
 
-// A value of a summary line: the line's separators become blanks.
-std::string SummaryField(std::string_view text) {
-  std::string out(text.substr(0, kSummaryFieldMax));
+// A value as the summary line can hold it: the line's separators become
+// blanks.
+std::string Clean(std::string_view text) {
+  std::string out(text);
   for (char& c : out) {
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
   }
   return out;
 }
+
+// "%.1000s" of a clean value.
+std::string SummaryField(const std::string& text) { return text.substr(0, kSummaryFieldMax); }
 
 // A field of an overview line: up to the next tab, which is cut off; the
 // last field runs to the end of the line, and fields past it are empty.
@@ -158,10 +162,10 @@ void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   const std::uint32_t number = ParseArticleNumber(NextField(rest));
   if (number == 0) return;
   RaiseHighest(number);
-  const std::string subject = TrimTrailingBlanks(SummaryField(NextField(rest)));
-  const std::string author = SummaryField(NextField(rest));
+  const std::string subject = TrimTrailingBlanks(Clean(NextField(rest)));
+  const std::string author = Clean(NextField(rest));
   const std::string date(NextField(rest));
-  const std::string messageId = TrimTrailingBlanks(SummaryField(NextField(rest)));
+  const std::string messageId = TrimTrailingBlanks(Clean(NextField(rest)));
 
   ArticleRec rec = template_;
   rec.number = number;
@@ -191,7 +195,7 @@ void NewArticlesBufX::SplitHeaderLine(std::string_view line, std::uint32_t& numb
   if (blank == std::string_view::npos) return;
   number = ParseArticleNumber(line.substr(0, blank));
   std::string_view text = line.substr(blank + 1);
-  if (text != "(none)") value = SummaryField(text);
+  if (text != "(none)") value = Clean(text);
 }
 
 std::int32_t NewArticlesBufX::FindByNumber(std::uint32_t number) {

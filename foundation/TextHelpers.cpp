@@ -9,8 +9,9 @@
 #include "platform/DosError.h"
 
 std::string VFormatString(const char* format, va_list args) {
+  if (!format) return std::string();
   char buf[kFormatBufferSize];
-  int n = std::vsnprintf(buf, sizeof buf, format ? format : "", args);
+  int n = std::vsnprintf(buf, sizeof buf, format, args);
   if (n < 0) return std::string();
   return std::string(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
 }
