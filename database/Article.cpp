@@ -65,7 +65,8 @@ void Article::Refresh() {
 void Article::Update(std::int16_t hint, std::int16_t, HintArg arg) {
   switch (hint) {
     case HINT_ITEM_CHANGED:
-      if (index_ < 0 && arg == 0) index_ = 0;
+      // A removed article (its number negative) stays removed.
+      if (index_ < 0 && arg == 0 && docId_.name2 >= 0) index_ = 0;
       if (arg != index_) return;
       Refresh();
       return;

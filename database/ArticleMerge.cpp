@@ -26,6 +26,10 @@ constexpr char kTooManyArticles[] = "There are too many articles to retrieve.";
 CountedSet& Rebuild(const CountedSet& set) { return const_cast<CountedSet&>(set); }
 TriSet& Rebuild(const TriSet& set) { return const_cast<TriSet&>(set); }
 
+// The thread bits that describe the thread, as opposed to the merge's
+// working bits.
+constexpr std::uint16_t kThreadShape = kThreadFirst | kThreadLast | kThreadDepthMask;
+
 std::uint16_t WatchOf(const ArticleRec& rec) {
   return static_cast<std::uint16_t>((rec.threadBits & kWorkWatchMask) >> kWorkWatchShift);
 }
@@ -171,23 +175,68 @@ std::unique_ptr<NewArticlesBuf> ArticleMerge::CreateNewArticlesBuf(std::uint16_t
   return buffer;
 }
 
+// What one merge works on: the received and the kept stored records, and
+// where each stored one was before.
+struct ArticleMerge::Work {
+  Work(NewArticlesBuf& buffer, const MergeOptions& options, const GroupProps& groupProps)
+      : intake(buffer.X()),
+        serverFirst(buffer.ServerFirst()),
+        options(options),
+        props(groupProps),
+        rules(groupProps.GetPurgeRules()) {}
+
+  NewArticlesBufX& intake;
+  std::int32_t serverFirst;
+  const MergeOptions& options;
+  GroupProps props;
+  PurgeRules rules;
+  std::int32_t added = 0;    // m: the received records that are added
+  std::int32_t kept = 0;     // stored articles that stay
+  std::int32_t purged = 0;
+  bool bodyChanged = false;
+  // Positions 1 ... added: the received records; the kept stored ones follow.
+  std::vector<ArticleRec> recs;
+  std::vector<std::int32_t> oldIndex;  // per position: index before the merge, -1 new
+};
+
 bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes, SetN& retrieve,
                                     const MergeOptions& options) {
   file_.SetDirty();
   file_.OpenFiles();
-  NewArticlesBufX& intake = buffer.X();
-  intake.DropIncomplete();
-  const std::int32_t m = options.add ? intake.Count() : 0;
+  Work work(buffer, options, file_.GetGroupProps(true));
+  work.intake.DropIncomplete();
+  work.added = options.add ? work.intake.Count() : 0;
   const std::int32_t n = file_.GetCount();
-  const GroupProps props = file_.GetGroupProps(true);
-  const bool markNewRead = props.GetMarkNewRead();
-  const std::int64_t now = SystemClock::UtcSeconds();
-  const PurgeRules rules = props.GetPurgeRules();
-  const PurgeInfo rule(rules, now);
+  work.recs.resize(static_cast<std::size_t>(work.added) + static_cast<std::size_t>(n) + 1);
+  work.oldIndex.assign(work.recs.size(), -1);
+  for (std::int32_t p = 1; p <= work.added; ++p) {
+    work.recs[static_cast<std::size_t>(p)] = work.intake.Records()[p];
+  }
 
-  // Positions 1 ... m: the new records; the stored ones follow.
-  std::vector<ArticleRec> recs(static_cast<std::size_t>(m) + static_cast<std::size_t>(n) + 1);
-  for (std::int32_t p = 1; p <= m; ++p) recs[static_cast<std::size_t>(p)] = intake.Records()[p];
+  ExpireStored(work);
+  work.intake.FreeTextPool();
+  file_.FlushStore();
+
+  if (work.purged == 0 && work.added == 0) {
+    KeepUnchanged(work, retrieve);
+  } else {
+    RebuildGroup(work, changes, retrieve);
+  }
+
+  file_.RecountUnread();
+  if (!retrieve.IsEmpty()) {
+    Rebuild(file_.MarkedSet()).Change(retrieve, true);
+    file_.SetDirty();
+  }
+  // Records that were not added leave their numbers to be fetched again.
+  if (options.add && work.intake.HighestNumber() != 0 && owner_) {
+    owner_->SetGroupHighWater(work.intake.HighestNumber());
+  }
+  return work.purged > 0 || work.added > 0;
+}
+
+void ArticleMerge::ExpireStored(Work& work) {
+  const std::int32_t n = file_.GetCount();
   std::vector<ArticleRec> stored(static_cast<std::size_t>(n) + 1);
   if (n > 0 && !file_.ReadAllRecords(stored.data())) {
     throw XError(XERR_CODE(kErrCatApp, kModArticleMerge), -1,
@@ -195,22 +244,20 @@ bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes,
                               ArticleFile::MakeFileName(file_.GroupId(), "IDX").c_str(),
                               LastDosErrorText().c_str()));
   }
-
+  const PurgeInfo rule(work.rules, SystemClock::UtcSeconds());
   const bool purgeOnNew = GroupProps::IsPurgeOnNewHeaders();
   const bool purgeUnavailable = ParamTable::GetInt(kParamPurgingAlwaysPurgeUnavailable) != 0 &&
-                                (rules.unreadNoBody.mode == 0 || rules.readNoBody.mode == 0);
-  const bool trustNumbers = intake.HasAvailableNumbers() && options.numberListComplete;
-  const std::int32_t serverFirst = buffer.ServerFirst();
-  const ArticleIdTable& ids = intake.IdTable();
+                                (work.rules.unreadNoBody.mode == 0 || work.rules.readNoBody.mode == 0);
+  const bool trustNumbers = work.intake.HasAvailableNumbers() && work.options.numberListComplete;
+  const bool markNewRead = work.props.GetMarkNewRead();
+  const ArticleIdTable& ids = work.intake.IdTable();
 
-  std::int32_t kept = 0, purged = 0;
-  std::vector<std::int32_t> oldIndex(recs.size(), -1);
-  bool bodyChanged = false;
   for (std::int32_t i = 0; i < n; ++i) {
     ArticleRec rec = stored[static_cast<std::size_t>(i) + 1];
     const auto ui = static_cast<std::uint32_t>(i);
-    const bool below = serverFirst > 0 && rec.number < static_cast<std::uint32_t>(serverFirst);
-    const bool unlisted = below || (trustNumbers ? !intake.IsAvailable(rec.number)
+    const bool below = work.serverFirst > 0 && rec.number < static_cast<std::uint32_t>(work.serverFirst);
+    // An incomplete number list says nothing about the numbers it lacks.
+    const bool unlisted = below || (trustNumbers ? !work.intake.IsAvailable(rec.number)
                                                  : (rec.flags & kArtUnlisted) != 0);
     rec.flags = static_cast<std::uint16_t>(unlisted ? rec.flags | kArtUnlisted : rec.flags & ~kArtUnlisted);
 
@@ -222,19 +269,20 @@ bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes,
       } else if (purgeUnavailable && !subject.kept && !subject.pending &&
                  rec.GetBodyState() != kBodyStored &&
                  (unlisted || rec.GetBodyState() == kBodyUnavailable)) {
-        const PurgeRule& r = subject.unread ? rules.unreadNoBody : rules.readNoBody;
+        const PurgeRule& r = subject.unread ? work.rules.unreadNoBody : work.rules.readNoBody;
         if (r.mode == 0) action = PurgeAction::kPurge;
       }
     }
     if (action == PurgeAction::kPurge) {
+      // Freed once the index without it is committed.
       file_.FreeRecordAfterCommit(rec.head);
-      ++purged;
+      ++work.purged;
       continue;
     }
-    if (action == PurgeAction::kDeleteBody && file_.DeleteBodyOfRecord(rec, i)) bodyChanged = true;
+    if (action == PurgeAction::kDeleteBody && file_.DeleteBodyOfRecord(rec, i)) work.bodyChanged = true;
     if (!rec.IsCurrentLayout()) ConvertRecord(file_, rec);
 
-    std::uint16_t bits = static_cast<std::uint16_t>(rec.threadBits & (kThreadFirst | kThreadLast | kThreadDepthMask));
+    std::uint16_t bits = static_cast<std::uint16_t>(rec.threadBits & kThreadShape);
     bits |= kWorkStored;
     if (file_.UnreadSet().Contains(ui) && !markNewRead) bits |= kWorkUnread;
     const bool marked = file_.MarkedSet().Contains(ui) && rec.NeedsBody();
@@ -245,125 +293,111 @@ bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes,
     if (subject.pending) bits |= kWorkPending;
     rec.threadBits = bits;
 
-    ++kept;
-    const std::size_t at = static_cast<std::size_t>(m + kept);
-    recs[at] = rec;
-    oldIndex[at] = i;
+    ++work.kept;
+    const std::size_t at = static_cast<std::size_t>(work.added + work.kept);
+    work.recs[at] = rec;
+    work.oldIndex[at] = i;
   }
-  intake.FreeTextPool();
-  file_.FlushStore();
+}
 
-  if (purged == 0 && m == 0) {
-    if (markNewRead) Rebuild(file_.UnreadSet()).Clear();
-    if (file_.WatchSets().HasWatched()) {
-      SetNIterator it(file_.WatchSets().Watched().Bits());
-      for (std::int32_t i; (i = it.Next()) >= 0 && i < n;) {
-        if (recs[static_cast<std::size_t>(i) + 1].GetBodyState() != kBodyHeaderOnly) continue;
-        retrieve.Add(static_cast<std::uint32_t>(i));
-        if (pending_) pending_->Add(static_cast<std::uint32_t>(i));
-      }
+void ArticleMerge::KeepUnchanged(Work& work, SetN& retrieve) {
+  const std::int32_t n = file_.GetCount();
+  if (work.props.GetMarkNewRead()) Rebuild(file_.UnreadSet()).Clear();
+  if (file_.WatchSets().HasWatched()) {
+    SetNIterator it(file_.WatchSets().Watched().Bits());
+    for (std::int32_t i; (i = it.Next()) >= 0 && i < n;) {
+      if (work.recs[static_cast<std::size_t>(i) + 1].GetBodyState() != kBodyHeaderOnly) continue;
+      retrieve.Add(static_cast<std::uint32_t>(i));
+      if (pending_) pending_->Add(static_cast<std::uint32_t>(i));
     }
-    if (bodyChanged) {
-      // The stored records with their working bits: they are never read back.
-      for (std::int32_t i = 1; i <= n; ++i) {
-        recs[static_cast<std::size_t>(i)].threadBits &= (kThreadFirst | kThreadLast | kThreadDepthMask);
-      }
-      file_.RewriteIndexFull(recs.data(), n + 1);
-    }
-  } else {
-    const std::int32_t total = kept + m + 1;
-    recs.resize(static_cast<std::size_t>(total));
-    ThreadOptions threadOptions;
-    threadOptions.newSubjectStartsNewThread =
-        ParamTable::GetInt(kParamBrowserNewSubjectStartsNewThread) != 0;
-    threadOptions.subjectThreading = ParamTable::GetInt(kParamBrowserSubjectThreading) != 0;
-    for (std::int32_t p = 1; p <= m; ++p) {
-      std::uint16_t count = 0;
-      const std::int32_t* h = intake.ReferenceHashes(p, count);
-      ArticleRec& rec = recs[static_cast<std::size_t>(p)];
-      rec.referenceHash = count > 0 && h ? h[0] : 0;
-      rec.flags = static_cast<std::uint16_t>(count > 1 ? rec.flags | kArtManyRefs : rec.flags & ~kArtManyRefs);
-    }
-    Threading threading(recs, threadOptions);
-    MergeReferences refs(file_, intake, recs, m);
-    threading.Run(refs);
-    intake.FreeReferencePool();
-
-    std::vector<ArticleRec> placed(static_cast<std::size_t>(total));
-    for (std::int32_t p = 1; p < total; ++p) {
-      const std::uint32_t place = threading.NewPlace(p);
-      placed[place] = recs[static_cast<std::size_t>(p)];
-      if (oldIndex[static_cast<std::size_t>(p)] >= 0) {
-        changes.Set(oldIndex[static_cast<std::size_t>(p)], static_cast<std::int32_t>(place) - 1);
-      }
-    }
-    // Every article of a thread shares its root's watch state.
-    std::uint16_t watch = 0;
-    for (std::int32_t k = 1; k < total; ++k) {
-      ArticleRec& rec = placed[static_cast<std::size_t>(k)];
-      if (rec.threadBits & kThreadFirst) watch = WatchOf(rec);
-      rec.threadBits = static_cast<std::uint16_t>((rec.threadBits & ~kWorkWatchMask) | (watch << kWorkWatchShift));
-    }
-
-    bool retrieveAll = false, skipLong = false;
-    std::uint16_t lineLimit = 0;
-    props.GetRetrieveLimits(retrieveAll, skipLong, lineLimit);
-    CountedSet unread, marked, decode, keptSet;
-    TriSet watchSets;
-    SetN pending;
-    for (std::int32_t k = total - 1; k >= 1; --k) {
-      ArticleRec& rec = placed[static_cast<std::size_t>(k)];
-      const auto index = static_cast<std::uint32_t>(k - 1);
-      const std::uint16_t bits = rec.threadBits;
-      const std::uint16_t w = WatchOf(rec);
-      const bool last = k == total - 1 || (placed[static_cast<std::size_t>(k) + 1].threadBits & kThreadFirst);
-      bool fetch = false;
-      if (!(bits & kWorkStored)) {
-        fetch = (retrieveAll && w != TriSet::kIgnored && (!skipLong || rec.lines <= lineLimit)) ||
-                w == TriSet::kWatched;
-      } else {
-        fetch = w == TriSet::kWatched && rec.GetBodyState() == kBodyHeaderOnly;
-      }
-      if (fetch) retrieve.Add(index);
-      if (fetch || (bits & kWorkPending)) pending.Add(index);
-      if (bits & kWorkUnread) unread.Add(index);
-      if (bits & kWorkMarked) marked.Add(index);
-      if (bits & kWorkDecode) decode.Add(index);
-      if (w) watchSets.Set(index, w);
-      if (bits & kWorkKept) keptSet.Add(index);
-      rec.threadBits = static_cast<std::uint16_t>((bits & (kThreadFirst | kThreadDepthMask)) | (last ? kThreadLast : 0));
-    }
-    // The index is written with the new sets; a failed write leaves memory
-    // as it was.
-    CountedSet oldUnread = file_.UnreadSet(), oldMarked = file_.MarkedSet(),
-               oldDecode = file_.DecodeSet(), oldKept = file_.KeptSet();
-    TriSet oldWatch = file_.WatchSets();
-    auto assign = [this](const CountedSet& u, const CountedSet& mk, const CountedSet& d,
-                         const TriSet& w, const CountedSet& kp) {
-      Rebuild(file_.UnreadSet()) = u;
-      Rebuild(file_.MarkedSet()) = mk;
-      Rebuild(file_.DecodeSet()) = d;
-      Rebuild(file_.WatchSets()) = w;
-      Rebuild(file_.KeptSet()) = kp;
-    };
-    assign(unread, marked, decode, watchSets, keptSet);
-    try {
-      file_.RewriteIndexFull(placed.data(), total);
-    } catch (...) {
-      assign(oldUnread, oldMarked, oldDecode, oldWatch, oldKept);
-      throw;
-    }
-    if (pending_) *pending_ = pending;
   }
+  if (!work.bodyChanged) return;
+  for (std::int32_t i = 1; i <= n; ++i) work.recs[static_cast<std::size_t>(i)].threadBits &= kThreadShape;
+  file_.RewriteIndexFull(work.recs.data(), n + 1);
+}
 
-  file_.RecountUnread();
-  if (!retrieve.IsEmpty()) {
-    Rebuild(file_.MarkedSet()).Change(retrieve, true);
-    file_.SetDirty();
+void ArticleMerge::RebuildGroup(Work& work, ChangeList& changes, SetN& retrieve) {
+  const std::int32_t total = work.kept + work.added + 1;
+  work.recs.resize(static_cast<std::size_t>(total));
+  for (std::int32_t p = 1; p <= work.added; ++p) {
+    std::uint16_t count = 0;
+    const std::int32_t* h = work.intake.ReferenceHashes(p, count);
+    ArticleRec& rec = work.recs[static_cast<std::size_t>(p)];
+    rec.referenceHash = count > 0 && h ? h[0] : 0;
+    rec.flags = static_cast<std::uint16_t>(count > 1 ? rec.flags | kArtManyRefs : rec.flags & ~kArtManyRefs);
   }
-  // Records that were not added leave the numbers to be fetched again.
-  if (options.add && intake.HighestNumber() != 0 && owner_) {
-    owner_->SetGroupHighWater(intake.HighestNumber());
+  ThreadOptions threadOptions;
+  threadOptions.newSubjectStartsNewThread = ParamTable::GetInt(kParamBrowserNewSubjectStartsNewThread) != 0;
+  threadOptions.subjectThreading = ParamTable::GetInt(kParamBrowserSubjectThreading) != 0;
+  Threading threading(work.recs, threadOptions);
+  MergeReferences refs(file_, work.intake, work.recs, work.added);
+  threading.Run(refs);
+  work.intake.FreeReferencePool();
+
+  std::vector<ArticleRec> placed(static_cast<std::size_t>(total));
+  for (std::int32_t p = 1; p < total; ++p) {
+    const std::uint32_t place = threading.NewPlace(p);
+    placed[place] = work.recs[static_cast<std::size_t>(p)];
+    const std::int32_t old = work.oldIndex[static_cast<std::size_t>(p)];
+    if (old >= 0) changes.Set(old, static_cast<std::int32_t>(place) - 1);
   }
-  return purged > 0 || m > 0;
+  // Every article of a thread shares its root's watch state.
+  std::uint16_t watch = 0;
+  for (std::int32_t k = 1; k < total; ++k) {
+    ArticleRec& rec = placed[static_cast<std::size_t>(k)];
+    if (rec.threadBits & kThreadFirst) watch = WatchOf(rec);
+    rec.threadBits = static_cast<std::uint16_t>((rec.threadBits & ~kWorkWatchMask) | (watch << kWorkWatchShift));
+  }
+  CommitRebuilt(work, placed, retrieve);
+}
+
+void ArticleMerge::CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, SetN& retrieve) {
+  const auto total = static_cast<std::int32_t>(placed.size());
+  bool retrieveAll = false, skipLong = false;
+  std::uint16_t lineLimit = 0;
+  work.props.GetRetrieveLimits(retrieveAll, skipLong, lineLimit);
+  CountedSet unread, marked, decode, kept;
+  TriSet watchSets;
+  SetN pending;
+  for (std::int32_t k = total - 1; k >= 1; --k) {
+    ArticleRec& rec = placed[static_cast<std::size_t>(k)];
+    const auto index = static_cast<std::uint32_t>(k - 1);
+    const std::uint16_t bits = rec.threadBits;
+    const std::uint16_t w = WatchOf(rec);
+    const bool last = k == total - 1 || (placed[static_cast<std::size_t>(k) + 1].threadBits & kThreadFirst);
+    const bool fetch =
+        (bits & kWorkStored)
+            ? w == TriSet::kWatched && rec.GetBodyState() == kBodyHeaderOnly
+            : (retrieveAll && w != TriSet::kIgnored && (!skipLong || rec.lines <= lineLimit)) ||
+                  w == TriSet::kWatched;
+    if (fetch) retrieve.Add(index);
+    if (fetch || (bits & kWorkPending)) pending.Add(index);
+    if (bits & kWorkUnread) unread.Add(index);
+    if (bits & kWorkMarked) marked.Add(index);
+    if (bits & kWorkDecode) decode.Add(index);
+    if (w) watchSets.Set(index, w);
+    if (bits & kWorkKept) kept.Add(index);
+    rec.threadBits = static_cast<std::uint16_t>((bits & (kThreadFirst | kThreadDepthMask)) | (last ? kThreadLast : 0));
+  }
+  // The index is written with the new sets; a failed write leaves memory as
+  // it was.
+  const CountedSet oldUnread = file_.UnreadSet(), oldMarked = file_.MarkedSet(),
+                   oldDecode = file_.DecodeSet(), oldKept = file_.KeptSet();
+  const TriSet oldWatch = file_.WatchSets();
+  auto assign = [this](const CountedSet& u, const CountedSet& mk, const CountedSet& d,
+                       const TriSet& w, const CountedSet& kp) {
+    Rebuild(file_.UnreadSet()) = u;
+    Rebuild(file_.MarkedSet()) = mk;
+    Rebuild(file_.DecodeSet()) = d;
+    Rebuild(file_.WatchSets()) = w;
+    Rebuild(file_.KeptSet()) = kp;
+  };
+  assign(unread, marked, decode, watchSets, kept);
+  try {
+    file_.RewriteIndexFull(placed.data(), total);
+  } catch (...) {
+    assign(oldUnread, oldMarked, oldDecode, oldWatch, oldKept);
+    throw;
+  }
+  if (pending_) *pending_ = pending;
 }

@@ -6,6 +6,9 @@
 // rewrites the index.
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "database/ArticleRec.h"
 
 class ArticleFile;
 class ArticleFileOwner;
@@ -53,6 +56,16 @@ class ArticleMerge {
                         const MergeOptions& options);
 
  private:
+  struct Work;
+
+  // Decides for every stored article: purged, or kept with its working bits.
+  void ExpireStored(Work& work);
+  // Nothing purged, nothing added.
+  void KeepUnchanged(Work& work, SetN& retrieve);
+  // Threads and renumbers the group, then commits it.
+  void RebuildGroup(Work& work, ChangeList& changes, SetN& retrieve);
+  void CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, SetN& retrieve);
+
   ArticleFile& file_;
   SetN* pending_;
   ArticleFileOwner* owner_;

@@ -1,7 +1,13 @@
 // Threading and merging of new headers on real files.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "database/ArticleHashes.h"
 #include "database/ArticleMerge.h"
+#include "database/BlkFile.h"
+#include "database/LittleEndian.h"
+#include "database/StreamFile.h"
 #include "database/ChangeList.h"
 #include "database/NewArticlesBuf.h"
 #include "database/support/ArticleDbFixture.h"
@@ -88,10 +94,21 @@ TEST_F(ArticleMergeTest, DepthStopsAtFifteenAndCyclesEnd) {
 TEST_F(ArticleMergeTest, RepeatedArticleKeepsItsRecordAndBody) {
   ASSERT_TRUE(Fetch({{1, "One", "<1@x>", "", 0}}, 1, 1));
   const std::uint32_t head = Records()[0].head;
-  // Listed again: nothing is added, nothing changes.
+  // Listed again long after it expired: it stays as it is, nothing is added.
+  ParamTable::SetInt(kParamPurgingPurgeOnNewHeaders, 1);
+  GroupProps props = list->GetGroupProps(false);
+  props.selPurge = kSelOwn;
+  props.purgeUnreadNoBody = {1, 1};
+  props.purgeReadNoBody = {1, 1};
+  list->SetGroupProps(props);
+  clock.Set(OvDate(0) + 10 * 86400);
   EXPECT_FALSE(Fetch({{1, "One", "<1@x>", "", 0}}, 1, 1, 3));
   ASSERT_EQ(list->GetCount(), 1);
   EXPECT_EQ(Records()[0].head, head);
+  // Not listed again, it goes.
+  EXPECT_TRUE(Fetch({{2, "Two", "<2@x>", "", 0}}, 1, 2, 0));
+  ASSERT_EQ(list->GetCount(), 1);
+  EXPECT_EQ(list->GetArticleNumber(0), 2u);
 }
 
 TEST_F(ArticleMergeTest, ModesChooseTheRangeAndTheHighWater) {
@@ -184,6 +201,45 @@ TEST_F(ArticleMergeTest, WatchedThreadsFetchNewBodiesAndIgnoredOnesDoNot) {
   EXPECT_EQ(list->GetItem(1, 2).watch, TriSet::kWatched);
   EXPECT_FALSE(list->GetItem(3, 4).marked);
   EXPECT_EQ(list->GetItem(3, 4).watch, TriSet::kIgnored);
+}
+
+TEST_F(ArticleMergeTest, OlderLayoutRecordsAreConvertedAndThreaded) {
+  view.reset();
+  const std::int32_t id = listId.name1;
+  // An older database: the header holds the high-water number, the records
+  // no hashes, and the summary line the References text itself.
+  std::vector<std::uint8_t> idx(32 * 3, 0);
+  PutLE32(idx.data() + 4, 7);
+  PutLE32(idx.data() + 8, 3);
+  {
+    BlkFile dat(ArticleList::DatabaseFilePath(id, "DAT"));
+    const char* lines[] = {"Old root\tAn Author\t<old@x>\t\r\n",
+                           "Re: Old root\tAn Author\t<reply@x>\t<old@x>\r\n"};
+    for (int k = 0; k < 2; ++k) {
+      OStreamFile writer(dat);
+      writer.Write(lines[k], static_cast<std::uint16_t>(std::strlen(lines[k])));
+      writer.Close();
+      std::uint8_t* r = idx.data() + 32 * (k + 1);
+      PutLE32(r, static_cast<std::uint32_t>(writer.Head()));
+      PutLE32(r + 8, static_cast<std::uint32_t>(k + 1));
+      PutLE32(r + 24, static_cast<std::uint32_t>(OvDate(k)));
+      PutLE16(r + 28, static_cast<std::uint16_t>(std::strlen(lines[k])));
+      PutLE16(r + 30, k == 0 ? kThreadFirst : kThreadLast);
+    }
+    dat.Flush();
+    dat.Close();
+  }
+  WriteWholeFile(ArticleList::DatabaseFilePath(id, "IDX"), idx);
+  view = std::make_unique<ArticleListView>(listId, true);
+  list = view->List();
+  EXPECT_EQ(HighWater(), 7);
+  ASSERT_EQ(list->GetCount(), 2);
+  // A new follow-up of the reply joins the converted thread.
+  ASSERT_TRUE(Fetch({{8, "Re: Old root", "<new@x>", "<old@x> <reply@x>", 5}}, 1, 8, kHeadersNew));
+  EXPECT_EQ(Tree(), (Names{"Old root", ".Re: Old root", "..Re: Old root"}));
+  for (const ArticleRec& rec : Records()) EXPECT_TRUE(rec.IsCurrentLayout());
+  EXPECT_EQ(Records()[1].messageIdHash, HashMessageId("<reply@x>"));
+  EXPECT_EQ(Records()[1].subjectHash, HashSubject("Old root"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Purge rules, purging and compaction of article databases on real files.
 #include <gtest/gtest.h>
 
+#include "database/ArticleListDir.h"
 #include "database/ArticleMerge.h"
 #include "database/ChangeList.h"
 #include "database/CompressInfo.h"
@@ -257,6 +258,30 @@ TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
   EXPECT_FALSE(list->Compact(nullptr));
   list->AbortBody(2, std::move(writer));
   EXPECT_TRUE(list->Compact(nullptr));
+}
+
+TEST_F(ArticlePurgeTest, DirectoryFindsGroupsWithArticlesWhoseIdsStartWithZero) {
+  FetchThreads();
+  MakeArticleDb(0x0ABCDEF1, 3);
+  MakeArticleDb(0x10000000, 3);  // "10000000.IDX" does not match "0*.IDX"
+  MakeArticleDb(0x00000777, 0);
+  ArticleListDir found;
+  std::int32_t count = -1;
+  EXPECT_TRUE(found.Find(static_cast<std::uint32_t>(listId.name1), count));
+  EXPECT_EQ(count, 6);
+  EXPECT_TRUE(found.Find(0x0ABCDEF1, count));
+  EXPECT_EQ(count, 3);
+  EXPECT_FALSE(found.Find(0x10000000, count));
+  EXPECT_FALSE(found.Find(0x00000777, count));
+  EXPECT_EQ(found.GetCount(), 2u);
+
+  std::int32_t openSize, openUsed, openNeeded, size, used, needed;
+  GetArticleStoreStats(static_cast<std::uint32_t>(listId.name1), openSize, openUsed, openNeeded);
+  EXPECT_GT(openUsed, 0);
+  view.reset();
+  GetArticleStoreStats(static_cast<std::uint32_t>(listId.name1), size, used, needed);
+  EXPECT_EQ(used, openUsed);
+  EXPECT_EQ(needed, openNeeded);
 }
 
 }  // namespace
