@@ -1,5 +1,7 @@
 #include "database/ArticleFile.h"
 
+#include "database/CompressInfo.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,9 @@ std::int32_t ArticleFile::CountArticlesInFile(std::uint32_t groupId) {
 
 ArticleFile::ArticleFile(ArticleFileOwner* owner, SetN* pending, std::uint32_t groupId)
     : owner_(owner), pending_(pending), groupId_(groupId) {
+  // A crash between the two renames of a compaction is finished first, by
+  // whoever opens the database.
+  RecoverArticleFiles(groupId);
   if (FileLengthOf(IdxPath()) < kRecordBytes) {
     // No index, or one without a header: an empty group.
     header_ = IdxHeader{};

@@ -90,8 +90,6 @@ void ArticleList::Release() {
 }
 
 void ArticleList::OpenFile() {
-  // A crash between the two renames of a compaction is finished first.
-  RecoverArticleFiles(static_cast<std::uint32_t>(GetGroupId()));
   file_ = std::make_unique<ArticleFile>(this, &pending_, static_cast<std::uint32_t>(GetGroupId()));
 }
 
