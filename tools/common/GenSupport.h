@@ -3,6 +3,7 @@
 // line with positions for messages, code blocks, comb packing of sparse
 // tables and writing the generated C++.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +86,33 @@ class CodeWriter {
   std::string text_;
   long lines_ = 0;
 };
+
+// What every generator input holds besides its own sections.
+struct GeneratorInput {
+  struct Code {
+    std::string text;
+    int line = 0;
+  };
+  std::string path;
+  std::vector<Code> sourceCode;  // %{ %} blocks, for the .cpp
+  std::vector<Code> headerCode;  // %header{ %} blocks, for the .h
+  Code trailer;                  // after the second %%
+};
+
+// Takes a %{ or %header{ block that starts at the cursor; false when none does.
+bool ReadCodeBlock(SourceText& src, GeneratorInput& input);
+// Takes the rest of the input, after the second %%, as the trailer.
+void ReadTrailer(SourceText& src, GeneratorInput& input);
+// The generated .cpp: its banner, the include of its header, the %{ blocks,
+// what `body` writes, then the trailer.
+void WriteSource(const GeneratorInput& input, const std::string& tool, const std::string& path,
+                 const std::string& headerName, const std::function<void(CodeWriter&)>& body);
+// A generator's main(): checks "<input> <output .cpp> <output .h> <name>"
+// and turns faults into messages and exit codes.
+using Generate = std::function<void(const std::string& input, const std::string& cpp,
+                                    const std::string& header, const std::string& name)>;
+int RunGenerator(int argc, char** argv, const std::string& tool, const std::string& inputKind,
+                 const Generate& generate);
 
 std::string QuotePath(const std::string& path);
 // The file name without its directories.

@@ -60,10 +60,7 @@ class GrammarReader {
   Grammar Read() {
     ReadDefinitions();
     ReadRules();
-    if (!src_.AtEnd()) {
-      g_.trailer.line = src_.Line();
-      while (!src_.AtEnd()) g_.trailer.text += src_.Get();
-    }
+    gen::ReadTrailer(src_, g_);
     Number();
     return std::move(g_);
   }
@@ -74,16 +71,7 @@ class GrammarReader {
     for (;;) {
       if (src_.AtEnd()) src_.Fail("the rules section (after %%) is missing");
       const int line = src_.Line();
-      if (src_.StartsWith("%{")) {
-        src_.RestOfLine();
-        g_.sourceCode.push_back({gen::ReadUntilPercentBrace(src_), line + 1});
-        continue;
-      }
-      if (src_.StartsWith("%header{")) {
-        src_.RestOfLine();
-        g_.headerCode.push_back({gen::ReadUntilPercentBrace(src_), line + 1});
-        continue;
-      }
+      if (gen::ReadCodeBlock(src_, g_)) continue;
       std::string text = Trim(src_.RestOfLine());
       if (text.empty() || text.rfind("//", 0) == 0) continue;
       if (text == "%%") return;

@@ -1,6 +1,8 @@
 #pragma once
 // A parser's grammar file read into memory (format: tools/README.md).
 #include <string>
+
+#include "common/GenSupport.h"
 #include <vector>
 
 namespace lalr {
@@ -22,20 +24,13 @@ struct Production {
   int line = 0;
 };
 
-struct Grammar {
-  std::string path;
+struct Grammar : gen::GeneratorInput {
   std::string className;
   unsigned errorCategory = 48;
   unsigned errorModule = 0;
   std::vector<Symbol> symbols;
   int terminalCount = 0;
   std::vector<Production> productions;  // 0: $accept -> start $end
-  struct Code {
-    std::string text;
-    int line = 0;
-  };
-  std::vector<Code> sourceCode, headerCode;
-  Code trailer;
 
   bool IsTerminal(int symbol) const { return symbol < terminalCount; }
   int NonterminalCount() const { return static_cast<int>(symbols.size()) - terminalCount; }

@@ -36,10 +36,7 @@ class RulesReader {
   ScannerSpec Read() {
     ReadDefinitions();
     ReadRules();
-    if (!src_.AtEnd()) {
-      spec_.trailer.line = src_.Line();
-      while (!src_.AtEnd()) spec_.trailer.text += src_.Get();
-    }
+    gen::ReadTrailer(src_, spec_);
     Check();
     return std::move(spec_);
   }
@@ -49,16 +46,7 @@ class RulesReader {
     for (;;) {
       if (src_.AtEnd()) src_.Fail("the rules section (after %%) is missing");
       const int line = src_.Line();
-      if (src_.StartsWith("%{")) {
-        src_.RestOfLine();
-        spec_.sourceCode.push_back({gen::ReadUntilPercentBrace(src_), line + 1});
-        continue;
-      }
-      if (src_.StartsWith("%header{")) {
-        src_.RestOfLine();
-        spec_.headerCode.push_back({gen::ReadUntilPercentBrace(src_), line + 1});
-        continue;
-      }
+      if (gen::ReadCodeBlock(src_, spec_)) continue;
       std::string text = src_.RestOfLine();
       if (IsCommentOrBlank(text)) continue;
       if (Trim(text) == "%%") return;

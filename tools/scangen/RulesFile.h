@@ -1,6 +1,8 @@
 #pragma once
 // A scanner's rules file read into memory (format: tools/README.md).
 #include <string>
+
+#include "common/GenSupport.h"
 #include <vector>
 
 #include "scangen/Pattern.h"
@@ -23,20 +25,12 @@ struct Rule {
   int actionLine = 0;
 };
 
-struct ScannerSpec {
-  std::string path;
+struct ScannerSpec : gen::GeneratorInput {
   std::string className;
   unsigned errorCategory = 48;
   unsigned errorModule = 6;
   std::vector<StartCondition> conditions;
   std::vector<Rule> rules;
-  struct Code {
-    std::string text;
-    int line = 0;
-  };
-  std::vector<Code> sourceCode;  // %{ %} blocks, for the .cpp
-  std::vector<Code> headerCode;  // %header{ %} blocks, for the .h
-  Code trailer;                  // after the second %%
 };
 
 ScannerSpec ReadRulesFile(const std::string& path);
