@@ -187,21 +187,25 @@ bool ArticleFile::ParseStateBlock(const std::string& block, std::uint32_t articl
   std::istringstream in(block);
   std::size_t consumed = props_.Read(in, false);
   if (consumed > block.size()) return false;
-  if (consumed < block.size()) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
-    CountedSet discarded;
-    auto next = [&](auto& set) {
-      const std::size_t at = std::min(consumed, block.size());
-      consumed += set.Read(bytes + at, block.size() - at, articles);
-    };
-    next(unread_);
-    next(marked_);
-    next(watch_);
-    next(kept_);
-    next(discarded);
-    next(decode_);
-  }
+  if (consumed < block.size()) consumed = ReadStateSets(block, consumed, articles, true);
   return consumed == block.size();
+}
+
+std::size_t ArticleFile::ReadStateSets(const std::string& block, std::size_t consumed,
+                                       std::uint32_t articles, bool withDecode) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
+  CountedSet discarded;
+  auto next = [&](auto& set) {
+    const std::size_t at = std::min(consumed, block.size());
+    consumed += set.Read(bytes + at, block.size() - at, articles);
+  };
+  next(unread_);
+  next(marked_);
+  next(watch_);
+  next(kept_);
+  next(discarded);
+  if (withDecode) next(decode_);
+  return consumed;
 }
 
 void ArticleFile::ConvertOlderLayout() {
@@ -219,19 +223,7 @@ void ArticleFile::ConvertOlderLayout() {
     props_.ResetToDefaults();
   }
   if (header_.setsHead != 0) {
-    const std::string block = ReadWholeRecord(*dat_, header_.setsHead);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
-    std::size_t consumed = 0;
-    CountedSet discarded;
-    auto next = [&](auto& set) {
-      const std::size_t at = std::min(consumed, block.size());
-      consumed += set.Read(bytes + at, block.size() - at, articles);
-    };
-    next(unread_);
-    next(marked_);
-    next(watch_);
-    next(kept_);
-    next(discarded);
+    ReadStateSets(ReadWholeRecord(*dat_, header_.setsHead), 0, articles, false);
     FreeRecordAfterCommit(header_.setsHead);
     header_.setsHead = 0;
   }

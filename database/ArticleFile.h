@@ -174,6 +174,10 @@ class ArticleFile {
   void ConvertOlderLayout();
   void ResetState();
   bool ParseStateBlock(const std::string& block, std::uint32_t articles);
+  // Reads the stored sets that start at `consumed` in `block` (the decode
+  // set only when asked: older layouts have none) and returns where they end.
+  std::size_t ReadStateSets(const std::string& block, std::size_t consumed, std::uint32_t articles,
+                            bool withDecode);
   std::string BuildStateBlock(const StateSets& sets, std::int32_t articles) const;
   StateSets CurrentSets() const;
   // Writes header, records 1 ... count - 1 and the state block to the TID

@@ -149,6 +149,9 @@ class DateTime {
   void Assign(const DateTimeParts& parts, int precision);
   void MoveTo(TimeSpan fromMidnight);
   bool ParseLocale(const std::string& text, DateTimeParts& parts) const;
+  // Stores parsed parts floored to the precision when they make a valid
+  // value; otherwise raises when asked, else answers false.
+  bool StoreParsed(bool ok, const DateTimeParts& parts, bool raise);
 
   std::array<std::uint8_t, 6> bytes_{};
 };

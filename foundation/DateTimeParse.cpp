@@ -133,7 +133,12 @@ bool DateTime::ParseLocale(const std::string& text, DateTimeParts& p) const {
 bool DateTime::Parse(const std::string& text, bool raise) {
   if (IsSpecialText(text, *this)) return true;
   DateTimeParts p;
-  if (ParseLocale(text, p)) {
+  bool ok = ParseLocale(text, p);
+  return StoreParsed(ok, p, raise);
+}
+
+bool DateTime::StoreParsed(bool ok, const DateTimeParts& p, bool raise) {
+  if (ok) {
     DateTimeParts floored = Floor(p, Precision());
     if (IsValid(floored)) {
       Store(floored, Precision());
@@ -165,13 +170,5 @@ bool DateTime::ParseStamp(const std::string& text, bool raise) {
     }
     ok = ok && t == DTPARSScanner::kEnd;
   }
-  if (ok) {
-    DateTimeParts floored = Floor(p, Precision());
-    if (IsValid(floored)) {
-      Store(floored, Precision());
-      return true;
-    }
-  }
-  if (raise) ThrowInvalidDateTime(XERR_CODE(kErrCatLib, kModDateTime));
-  return false;
+  return StoreParsed(ok, p, raise);
 }

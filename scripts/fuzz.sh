@@ -13,17 +13,8 @@ seconds=${FUZZ_SECONDS:-60}
 targets=(msg_scanner_fuzz date_header_fuzz address_fuzz)
 build=build-fuzz
 
-# clang and its fuzzer runtime, as scripts/deps.sh installs them.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# clang and its fuzzer runtime come with the rest of what the build needs.
+bash scripts/deps.sh
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
