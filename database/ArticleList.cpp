@@ -10,6 +10,7 @@
 #include "database/StreamFile.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
+#include "foundation/ScopeObjects.h"
 #include "foundation/TextHelpers.h"
 
 namespace {
@@ -370,6 +371,7 @@ void ArticleList::DeleteArticles(const SetN& set) {
 
 void ArticleList::DeleteSavedFiles(const SetN& set) {
   if (!Writable() || set.IsEmpty()) return;
+  HourGlass wait;
   ArticleListHost* host = GetArticleListHost();
   const SetN parts = host ? host->CollectAttachmentParts(*this, set, file_->KeptSet().Bits()) : set;
   SetNIterator it(parts);

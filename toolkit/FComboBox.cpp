@@ -1,6 +1,7 @@
 #include "toolkit/FComboBox.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include "platform/qt/AnsiText.h"
 #include "toolkit/ControlText.h"
@@ -9,6 +10,23 @@
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
+
+// Qt makes the first entry of an empty box the chosen one, and an editable
+// box then shows it in place of what was typed; a Windows box chooses
+// nothing and keeps its edit's text.
+// Nothing the user sees changes, so the dialog hears of no change either.
+void InsertKeepingChoice(QComboBox* box, int index, const QString& text) {
+  if (box->count() != 0) {
+    box->insertItem(index, text);
+    return;
+  }
+  QSignalBlocker quiet(box);
+  QString typed = box->isEditable() ? box->currentText() : QString();
+  box->insertItem(index, text);
+  if (box->currentIndex() == -1) return;
+  box->setCurrentIndex(-1);
+  if (box->isEditable()) box->setEditText(typed);
+}
 
 }  // namespace
 
@@ -19,7 +37,7 @@ int FComboBox::AddString(const std::string& text) {
   if (!box) return -1;
   int index = box->count();
   if (IsSortedBox(box)) index = SortedPlace(text, box->count(), [this](int i) { return GetString(i); });
-  box->insertItem(index, FromAnsi(text));
+  InsertKeepingChoice(box, index, FromAnsi(text));
   return index;
 }
 
@@ -27,7 +45,7 @@ int FComboBox::InsertString(const std::string& text, int index) {
   QComboBox* box = Combo();
   if (!box) return -1;
   if (index < 0 || index > box->count()) index = box->count();
-  box->insertItem(index, FromAnsi(text));
+  InsertKeepingChoice(box, index, FromAnsi(text));
   return index;
 }
 

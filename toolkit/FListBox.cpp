@@ -8,6 +8,7 @@
 #include "platform/qt/AnsiText.h"
 #include "toolkit/DialogUnits.h"
 #include "toolkit/ListOrder.h"
+#include "toolkit/SafeCall.h"
 
 namespace {
 
@@ -21,6 +22,13 @@ class TabStopDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
+    // Qt calls this: nothing may escape into its frames.
+    GuardedCall([&] { PaintEntry(painter, option, index); });
+  }
+
+ private:
+  void PaintEntry(QPainter* painter, const QStyleOptionViewItem& option,
+                  const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QString text = opt.text;
@@ -45,7 +53,6 @@ class TabStopDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
- private:
   std::vector<int> stops_;
 };
 
@@ -90,7 +97,18 @@ int FListBox::FindStringExact(const std::string& text, int start) const {
   return FindExact(text, start, GetCount(), [this](int i) { return GetString(i); });
 }
 
-int FListBox::GetSelIndex() const { return List() ? List()->currentRow() : -1; }
+int FListBox::GetSelIndex() const {
+  QListWidget* list = List();
+  if (!list) return -1;
+  int row = list->currentRow();
+  // A list that takes the focus gets a caret on its first entry without
+  // choosing it; a single-choice list has a choice only when it is selected.
+  if (list->selectionMode() == QAbstractItemView::SingleSelection) {
+    QListWidgetItem* item = list->item(row);
+    return item && item->isSelected() ? row : -1;
+  }
+  return row;
+}
 
 void FListBox::SetSelIndex(int index) {
   QListWidget* list = List();

@@ -23,7 +23,8 @@ class FListBox : public DlgControl {
   int GetCount() const;
   std::string GetString(int index) const;
   int FindStringExact(const std::string& text, int start = -1) const;
-  // The current entry (single selection).
+  // The chosen entry of a single-choice list (-1 while none is chosen); the
+  // caret's entry of a multiple-choice one.
   int GetSelIndex() const;
   void SetSelIndex(int index);
   // Multiple selection.

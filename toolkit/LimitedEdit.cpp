@@ -77,7 +77,9 @@ LimitedTextEdit::LimitedTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   // In a dialog Tab moves to the next control, as in Windows' dialogs.
   setTabChangesFocus(true);
   connect(document(), &QTextDocument::contentsChange, this,
-          [this](int position, int removed, int added) { OnContentsChange(position, removed, added); });
+          Guarded([this](int position, int removed, int added) {
+            OnContentsChange(position, removed, added);
+          }));
 }
 
 void LimitedTextEdit::SetProgramText(const QString& text) {

@@ -45,6 +45,7 @@ dialog 30002 "Controls"
   combobox 107 "" dropdownlist sorted
   listbox 108 "" sorted h=40
   edit 109 "" multiline h=30
+  combobox 110 "" dropdown
   row
     pushbutton 1 "OK"
     defpushbutton 2 "Cancel"
@@ -79,7 +80,7 @@ class DialogControlsTest : public testing::Test {
     AddDialog(kNoOk);
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+    DeleteTopLevelWidgets();
   }
 
   ControlsDlg dialog;
@@ -365,6 +366,55 @@ TEST_F(DialogControlsTest, SortedBoxesKeepCaseBlindOrder) {
   list->AddString("From\tsomeone@example.org");
   EXPECT_EQ(list->GetString(list->FindStringExact("From\tsomeone@example.org")),
             "From\tsomeone@example.org");
+}
+
+TEST_F(DialogControlsTest, FillingABoxChoosesNothingAndKeepsTheTypedText) {
+  auto* choice = new FComboBox(&dialog, 107);
+  auto* typed = new FComboBox(&dialog, 110);
+  auto* list = new FListBox(&dialog, 108);
+  RunModalWith(dialog, [&] {
+    typed->SetText("alt.test");
+    int changes = 0;
+    QObject::connect(typed->Combo(), &QComboBox::editTextChanged, [&] { ++changes; });
+    for (const char* name : {"comp", "alt", "misc"}) {
+      choice->AddString(name);
+      typed->InsertString(name, -1);
+      list->AddString(name);
+    }
+    EXPECT_EQ(choice->GetSelIndex(), -1);
+    EXPECT_EQ(choice->GetText(), "");
+    EXPECT_EQ(typed->GetSelIndex(), -1);
+    EXPECT_EQ(typed->GetText(), "alt.test");
+    EXPECT_EQ(changes, 0);
+    // A list that takes the focus shows a caret, but nothing is chosen yet.
+    dialog.FocusDlgItem(108);
+    EXPECT_EQ(list->GetSelIndex(), -1);
+    // A chosen entry stays chosen when others are added before it.
+    choice->SetSelIndex(1);
+    choice->AddString("Ada");
+    EXPECT_EQ(choice->GetText(), "comp");
+    list->SetSelIndex(2);
+    EXPECT_EQ(list->GetSelIndex(), 2);
+    list->SetSelIndex(-1);
+    EXPECT_EQ(list->GetSelIndex(), -1);
+    SendKey(dialog.Window(), Qt::Key_Escape);
+  });
+}
+
+TEST_F(DialogControlsTest, F1AsksForHelpWhicheverControlHasTheFocus) {
+  HelpRecorder help;
+  new FComboBox(&dialog, 110);
+  RunModalWith(dialog, [&] {
+    for (int id : {101, 104, 107, 108, 109, 110, 1}) {
+      SCOPED_TRACE(id);
+      dialog.FocusDlgItem(id);
+      std::size_t before = help.ids.size();
+      SendKey(dialog.Window(), Qt::Key_F1);
+      EXPECT_EQ(help.ids.size(), before + 1);
+    }
+    SendKey(dialog.Window(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(help.ids, std::vector<int>(7, kControlsDlg));
 }
 
 }  // namespace

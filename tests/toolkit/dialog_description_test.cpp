@@ -100,7 +100,7 @@ TEST(DialogDescriptionTest, EveryCompiledInDescriptionReads) {
 class BuiltDialogTest : public testing::Test {
  protected:
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+    DeleteTopLevelWidgets();
   }
 };
 

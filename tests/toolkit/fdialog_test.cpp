@@ -57,7 +57,7 @@ class FDialogTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { AddDialog(kTestDescription); }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+    DeleteTopLevelWidgets();
   }
 };
 

@@ -43,7 +43,7 @@ class TextFindDlg : public FindDlg {
 class FindDlgTest : public testing::Test {
  protected:
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+    DeleteTopLevelWidgets();
   }
   static constexpr char kText[] = "The Quick brown fox; the quick red fox.";
 };

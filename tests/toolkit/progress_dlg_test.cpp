@@ -29,8 +29,7 @@ class ProgressDlgTest : public testing::Test {
     Pump();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != &main) delete w;
+    DeleteTopLevelWidgets(&main);
   }
 
   QWidget main;
@@ -61,6 +60,9 @@ TEST_F(ProgressDlgTest, EachOfItsDialogsOpensWithItsTextAndABar) {
     ASSERT_NE(progress.Gauge(), nullptr);
     EXPECT_EQ(progress.Gauge()->parentWidget(), progress.Item(ProgressDlg::kGaugeFrameId));
     EXPECT_EQ(progress.Gauge()->value(), 0);
+    // The window itself takes the focus, so that a stray key cannot press Cancel.
+    Pump();
+    EXPECT_EQ(QApplication::focusWidget(), window);
     progress.Destroy(0);
     EXPECT_EQ(progress.Window(), nullptr);
   }

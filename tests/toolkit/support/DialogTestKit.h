@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QString>
 #include <QTimer>
@@ -58,6 +60,15 @@ inline void Click(QWidget* widget) {
 inline void CloseBox(QWidget* window) {
   QCloseEvent close;
   QCoreApplication::sendEvent(WindowOf(window), &close);
+}
+
+// Deletes the windows a test left, except `keep`.  A window that belongs to
+// another (a combo box's popup) goes with its owner and is not deleted twice.
+inline void DeleteTopLevelWidgets(QWidget* keep = nullptr) {
+  std::vector<QPointer<QWidget>> windows;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != keep && !w->parentWidget()) windows.emplace_back(w);
+  for (const QPointer<QWidget>& w : windows) delete w.data();
 }
 
 // Lets posted and window-system events through.
