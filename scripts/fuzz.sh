@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the readers of the message format (message scanner, date header
-# parser, address list parser) with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer.  Builds the fuzz targets alone in build-fuzz
+# Fuzzes the readers of outside text and of stored files with libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer.  Builds the fuzz targets alone in build-fuzz
 # with clang, replays each seed corpus in fuzz/corpus/<target>, then runs
 # each target for FUZZ_SECONDS seconds (default 60).  Exits non-zero on a
 # crash, a hang or a sanitizer report; the input that caused it is left in
@@ -10,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
-targets=(msg_scanner_fuzz date_header_fuzz address_fuzz)
+# Every fuzz/<name>_fuzz.cpp is a target.
+mapfile -t targets < <(cd fuzz && ls -1 *_fuzz.cpp | sed "s/\.cpp$//")
 build=build-fuzz
 
 # clang and its fuzzer runtime come with the rest of what the build needs.
