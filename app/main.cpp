@@ -2,6 +2,8 @@
 // settings file (writing a complete one on first start) and reports that.
 #include <QApplication>
 #include <cstdio>
+#include <exception>
+#include <string>
 
 #include "foundation/IniAccess.h"
 #include "foundation/MessageBox.h"
@@ -51,8 +53,11 @@ int main(int argc, char** argv) {
   QtHooks hooks;
   try {
     ParamTable::Open(argc > 1 ? argv[1] : nullptr);
-  } catch (const XError& error) {
-    MessageBoxText(MB_OK | MB_ICONEXCLAMATION, 0, nullptr, error.Text());
+  } catch (const std::exception& error) {
+    // A fatal error has no window to belong to.
+    std::string text = error.what();
+    if (text.empty()) text = "A fatal error has occurred.";
+    GetMessageBoxHost().Show(nullptr, MB_OK | MB_ICONSTOP, kAppCaption, text);
     return 1;
   }
   std::printf("Vorel: the settings file is %s; the main window is not built yet.\n",

@@ -293,6 +293,9 @@ const std::string& Param::GetString() {
 
 void Param::SetInt(int value) {
   if (!HoldsSetting()) XERR_INTERNAL(kErrCatApp, kModParamTable);
+  // The wrong kind is reported as such, whatever the value.
+  if (IsString())
+    RaiseParamError(XERR_CODE(kErrCatApp, kModParamTable), "Param %s %s is not an int", *this);
   if (value < std::numeric_limits<std::int16_t>::min() ||
       value > std::numeric_limits<std::int16_t>::max())
     throw XError(XERR_CODE(kErrCatApp, kModParamTable), -1,
@@ -304,6 +307,8 @@ void Param::SetInt(int value) {
 
 void Param::SetString(const std::string& text) {
   if (!HoldsSetting()) XERR_INTERNAL(kErrCatApp, kModParamTable);
+  if (!IsString())
+    RaiseParamError(XERR_CODE(kErrCatApp, kModParamTable), "Param %s %s is not a string", *this);
   std::string value(text.c_str());
   if (HasLineBreak(value))
     throw XError(XERR_CODE(kErrCatApp, kModParamTable), kWriteFailedId,

@@ -2,7 +2,7 @@
 # Fuzzes the readers of outside text and of stored files with libFuzzer,
 # AddressSanitizer and UndefinedBehaviorSanitizer.  Builds the fuzz targets alone in build-fuzz
 # with clang, replays each seed corpus in fuzz/corpus/<target>, then runs
-# each target for FUZZ_SECONDS seconds (default 60).  Exits non-zero on a
+# each target for FUZZ_SECONDS seconds (default 60; FUZZ_BUILD_DIR names another build directory).  Exits non-zero on a
 # crash, a hang or a sanitizer report; the input that caused it is left in
 # build-fuzz/artifacts.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 # Every fuzz/<name>_fuzz.cpp is a target.
 mapfile -t targets < <(cd fuzz && ls -1 *_fuzz.cpp | sed "s/\.cpp$//")
-build=build-fuzz
+build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 # clang and its fuzzer runtime come with the rest of what the build needs.
 bash scripts/deps.sh

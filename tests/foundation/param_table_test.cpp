@@ -444,6 +444,11 @@ TEST_F(ParamTableTest, WrongKindAndBadIndexRaise) {
             "Param Servers NNTPPort is not a string");
   EXPECT_EQ(ErrorOf([] { ParamTable::SetString(kParamServersNNTPPort, "1"); }),
             "Param Servers NNTPPort is not a string");
+  // The kind is told before anything about the value.
+  EXPECT_EQ(ErrorOf([] { ParamTable::SetString(kParamServersNNTPPort, "two\nlines"); }),
+            "Param Servers NNTPPort is not a string");
+  EXPECT_EQ(ErrorOf([] { ParamTable::SetInt(kParamProfileFullName, 70000); }),
+            "Param Profile FullName is not an int");
   EXPECT_EQ(ErrorOf([] { ParamTable::SetInt(kParamServersNNTPPort, 70000); }),
             "Param Servers NNTPPort cannot hold the value 70000");
   for (auto action : {+[] { ParamTable::Entry(145); }, +[] { ParamTable::Entry(-1); },
