@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/support/IntlFixture.h"
+
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -15,30 +17,8 @@
 
 namespace {
 // Each test gets a WIN.INI of its own with the [Intl] values it names.
-class DateFormatTest : public ::testing::Test {
+class DateFormatTest : public IntlFixture {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("datefmt-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    SetWinIniPathForTesting((dir_ / "win.ini").string());
-    SetIntl({});
-  }
-  void TearDown() override {
-    SetWinIniPathForTesting("");
-    IntlSettings::Load();
-    std::filesystem::remove_all(dir_);
-  }
-  void SetIntl(std::initializer_list<std::pair<const char*, const char*>> values) {
-    std::ofstream out(dir_ / "win.ini", std::ios::binary | std::ios::trunc);
-    out << "[Intl]\r\n";
-    for (const auto& [key, value] : values) out << key << '=' << value << "\r\n";
-    out.close();
-    IntlSettings::Load();
-  }
-
-  std::filesystem::path dir_;
   DateTime sample_{2005, 3, 7, 14, 5, 9, DateTime::kSecond};
 };
 

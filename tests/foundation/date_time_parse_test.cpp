@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "foundation/support/IntlFixture.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,31 +25,14 @@ constexpr std::int64_t kMarch2005 = 1110233109;
 
 // A WIN.INI and a settings file of the test's own, GMT without daylight
 // time, and a clock standing in March 2005.
-class DateParseTest : public ::testing::Test {
+class DateParseTest : public IntlFixture {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dateparse-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    IntlFixture::SetUp();
     IniOpen((dir_ / "vorel.ini").c_str(), "Vorel");
     IniWriteString("TimeZone", "MinutesFromGMT", "0");
     IniWriteInt("TimeZone", "ObserveDST", 0);
     AbsDateStatics::Reload();
-    SetWinIniPathForTesting((dir_ / "win.ini").string());
-    SetIntl({});
-  }
-  void TearDown() override {
-    SetWinIniPathForTesting("");
-    IntlSettings::Load();
-    std::filesystem::remove_all(dir_);
-  }
-  void SetIntl(std::initializer_list<std::pair<const char*, const char*>> values) {
-    std::ofstream out(dir_ / "win.ini", std::ios::binary | std::ios::trunc);
-    out << "[Intl]\r\n";
-    for (const auto& [key, value] : values) out << key << '=' << value << "\r\n";
-    out.close();
-    IntlSettings::Load();
   }
   static DateTimeParts Parsed(const std::string& text, int precision = DateTime::kSecond) {
     DateTime d(precision);
