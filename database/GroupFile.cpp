@@ -263,6 +263,17 @@ void GroupFile::UpgradeRecord(GroupRec& rec, std::int64_t lastListSeconds) {
 void GroupFile::UpgradeIfNeeded() {
   GroupRec first;
   if (!ReadRecord(0, first) || first.Has(GroupRec::kCurrentLayout)) return;
+  // One record of the current layout means the file is of that layout and
+  // record 0 is damaged: an upgrade would zero every group's high-water
+  // number and misread its unread count, so the records are left as they are.
+  bool current = false;
+  ForEach(
+      [&current](GroupRec& rec, std::int32_t) {
+        current = rec.Has(GroupRec::kCurrentLayout);
+        return !current;
+      },
+      false);
+  if (current) return;
   const std::int64_t s = GetLastListDate(false).Seconds();
   ForEach(
       [s](GroupRec& rec, std::int32_t) {

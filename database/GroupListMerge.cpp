@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <numeric>
+#include <unordered_set>
 
 #include "database/ArticleList.h"
 #include "database/ChangeList.h"
@@ -173,6 +174,10 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   // What the database knows about each group goes into the table; groups
   // the list lacks are added to it unreceived.
   std::int64_t nextId = 1;
+  // Ids taken by the records read so far: a damaged record whose id is 0 or
+  // another group's would share that group's article database (and a drop
+  // would empty it), so it gets a fresh id below.
+  std::unordered_set<std::int32_t> idsTaken;
   if (n > 0) {
     if (progress) progress->BeginPhase(50);
     bool read = ForEach(
@@ -192,6 +197,7 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
           if (rec.Has(GroupRec::kHasMarked)) node->flags |= GroupName::kHasMarked;
           node->highWater = rec.highWater;
           node->id = rec.Id();
+          if (node->id == 0 || !idsTaken.insert(node->id).second) node->id = 0;
           node->unread = rec.unread;
           node->oldIndex = static_cast<std::uint32_t>(i);
           return true;
@@ -216,8 +222,9 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
     if (g->InDatabase() && mode != EXTINCT_KEEP_ALL && !g->Has(GroupName::kReceived) &&
         (mode == EXTINCT_DELETE_ALL || ArticleList::CountArticles(g->id) == 0)) {
       stays[j] = 0;
-      // Emptied after the commit; by then the group has no index.
-      dropped.push_back(DocId::ForGroup(0, g->id, kNoGroupIndex));
+      // Emptied after the commit; by then the group has no index.  A group
+      // without an id of its own has no database to empty.
+      if (g->id != 0) dropped.push_back(DocId::ForGroup(0, g->id, kNoGroupIndex));
       continue;
     }
     ++kept;
@@ -255,6 +262,7 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
     }
     if (g->InDatabase()) {
       changes.Set(static_cast<std::int32_t>(g->oldIndex), k);
+      if (g->id == 0) g->id = ids.Next();
     } else {
       g->id = ids.Next();
       ++newGroups;

@@ -245,7 +245,10 @@ std::uint32_t GroupProps::Read(std::istream& in, bool defaultsFile) {
     for (int i = 0; i < kGroupPropsFieldCount && pos < block.size(); ++i) {
       std::size_t nul = block.find('\0', pos);
       if (nul == std::string::npos) nul = block.size();
-      fields_[i] = block.substr(pos, nul - pos);
+      // Stored values take the rule of edited ones: a value of a damaged
+      // file longer than the cut would overflow the strings length when
+      // written back, and the state block after it would no longer add up.
+      SetFieldValue(static_cast<std::uint16_t>(i), block.substr(pos, nul - pos));
       pos = nul + 1;
     }
   }

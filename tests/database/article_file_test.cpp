@@ -277,6 +277,40 @@ TEST_F(ArticleFileTest, DamagedStateBlockOpensWithDefaultsAndNoSets) {
   }
 }
 
+// A state block from a damaged file whose first property value runs over
+// the whole strings block (65,535 bytes, line breaks, no NUL): saved back
+// unchanged its strings length would wrap, and the group would reopen with
+// the defaults and no marks.
+TEST_F(ArticleFileTest, OversizedPropertyValueSurvivesASaveAndReopen) {
+  MakeThree();
+  {
+    auto file = Open();
+    GroupProps props = file->GetGroupProps(false);
+    props.selRetrieve = kSelOwn;
+    file->SetGroupProps(props);
+  }
+  std::vector<std::uint8_t> idx = ReadWholeFile(Idx());
+  const std::size_t propsAt = 4 * 32;
+  const std::vector<std::uint8_t> sets(idx.begin() + propsAt + 500, idx.end());
+  idx.resize(propsAt + 500);
+  PutLE16(idx.data() + propsAt + 470, 65535);
+  std::string value(65535, 'v');
+  value.replace(10, 2, "\r\n");
+  idx.insert(idx.end(), value.begin(), value.end());
+  idx.insert(idx.end(), sets.begin(), sets.end());
+  WriteWholeFile(Idx(), idx);
+  {
+    auto file = Open();
+    EXPECT_EQ(file->GetGroupProps(false).GetFieldValue(0).size(), kMaxFieldValue);
+    file->SetRead(1, true);
+  }
+  auto file = Open();
+  const GroupProps props = file->GetGroupProps(false);
+  EXPECT_EQ(props.selRetrieve, kSelOwn);
+  EXPECT_EQ(props.GetFieldValue(0), std::string(10, 'v') + " " + std::string(kMaxFieldValue - 11, 'v'));
+  EXPECT_EQ(file->UnreadSet().Count(), 2u);
+}
+
 TEST_F(ArticleFileTest, SetMembersBeyondTheLastArticleAreDropped) {
   MakeThree();
   std::vector<std::uint8_t> idx = ReadWholeFile(Idx());

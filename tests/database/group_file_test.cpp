@@ -130,6 +130,19 @@ TEST_F(GroupFileTest, OlderLayoutRecordsAreUpgradedWhenOpened) {
   EXPECT_EQ(Bytes("GROUPS.IDX"), upgraded);
 }
 
+// Record 0 damaged (its layout bit lost) in a file of the current layout:
+// opening must not "upgrade" the sound records and lose their numbers.
+TEST_F(GroupFileTest, ADamagedFirstRecordDoesNotUpgradeACurrentFile) {
+  WriteRaw({{"a", 0x80, 40, 1, 3}, {"b", kCurrent, 77, 2, 0x8005}, {"c", kCurrent | kNewBit, 9, 3, 0}});
+  const std::vector<std::uint8_t> before = Bytes("GROUPS.IDX");
+  {
+    GroupFileView view(docMgr);
+    EXPECT_EQ(view.File().GetHighWater(1), 77);
+    EXPECT_EQ(view.File().GetCabinetItem(1).unread, 0x8005);
+  }
+  EXPECT_EQ(Bytes("GROUPS.IDX"), before);
+}
+
 TEST_F(GroupFileTest, AWalkStoppedInTheSecondBlockWroteBackOnlyTheFirst) {
   std::vector<std::string> names;
   for (int i = 0; i < 4000; ++i) names.push_back("g." + std::to_string(10000 + i));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,43 @@ TEST_F(GroupListMergeTest, IdsOfLeftOverArticleDatabasesAreNotGivenAgain) {
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ((std::vector<std::int32_t>{groups[0].id, groups[1].id, groups[2].id}),
             (std::vector<std::int32_t>{1, 3, 4}));
+}
+
+// A damaged GROUPS.IDX whose records give b the id of a and c the id 0:
+// those records must not share a's article database, so a drop never
+// empties a's articles and kept records get ids of their own.
+TEST_F(GroupListMergeTest, DamagedSharedOrZeroIdsNeverReachAnotherGroupsArticles) {
+  struct Case {
+    std::uint16_t mode;
+    std::vector<std::string> list;
+    std::size_t groupsAfter;
+  } cases[] = {
+      {EXTINCT_DELETE_ALL, {"a"}, 1},
+      {EXTINCT_KEEP_ALL, {"a", "d"}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::remove(dir.File("GROUPS.IDX").c_str());
+    std::remove(dir.File("GROUPS.DAT").c_str());
+    Merge({"a", "b", "c"});
+    const std::int32_t idOfA = Stored().at(0).id;
+    std::vector<std::uint8_t> index = Bytes("GROUPS.IDX");
+    ASSERT_EQ(index.size(), 48u);
+    index[16 + 8] = static_cast<std::uint8_t>(idOfA);  // b: a's id
+    index[32 + 8] = 0;                                  // c: id 0
+    WriteWholeFile(dir.File("GROUPS.IDX"), index);
+    MakeArticleDb(idOfA, 2);
+    Merge(c.list, c.mode);
+    EXPECT_TRUE(HasArticleDb(idOfA));
+    std::vector<StoredGroup> groups = Stored();
+    ASSERT_EQ(groups.size(), c.groupsAfter);
+    EXPECT_EQ(groups[0].id, idOfA);
+    for (std::size_t i = 1; i < groups.size(); ++i) {
+      EXPECT_NE(groups[i].id, 0) << groups[i].name;
+      EXPECT_NE(groups[i].id, idOfA) << groups[i].name;
+      for (std::size_t j = 1; j < i; ++j) EXPECT_NE(groups[i].id, groups[j].id);
+    }
+  }
 }
 
 TEST_F(GroupListMergeTest, KnownGroupsKeepTheirStateWhateverTheListSays) {
