@@ -60,12 +60,12 @@ std::vector<std::int32_t> RowSeconds() {
 void BM_DateColumnWithSpec(benchmark::State& state) {
   Env();
   std::vector<std::int32_t> seconds = RowSeconds();
-  DateFmtSpec spec = DateFmtSpec::Parse("");
+  DateFmtSpec fmtSpec = DateFmtSpec::Parse("");
   TimeZone zone = TimeZone::Now();
   std::size_t row = 0;
   for (auto _ : state) {
     AbsDate date(seconds[row++ % kRows], zone, DateTime::kMinute);
-    benchmark::DoNotOptimize(date.Local().FormatWithSpec(spec));
+    benchmark::DoNotOptimize(date.Local().FormatWithSpec(fmtSpec));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -88,10 +88,10 @@ BENCHMARK(BM_DateColumnWithFormatText);
 
 std::vector<std::string> Texts(const char* format) {
   std::vector<std::string> texts;
-  DateFmtSpec spec = DateFmtSpec::Parse("");
+  DateFmtSpec fmtSpec = DateFmtSpec::Parse("");
   for (std::int32_t s : RowSeconds()) {
     AbsDate date(s, TimeZone(0, false), DateTime::kSecond);
-    texts.push_back(*format ? date.Local().Format(format) : date.Local().FormatWithSpec(spec));
+    texts.push_back(*format ? date.Local().Format(format) : date.Local().FormatWithSpec(fmtSpec));
   }
   return texts;
 }

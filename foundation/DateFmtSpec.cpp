@@ -30,18 +30,18 @@ bool IsYear(DtFmtToken t) { return t == DtFmtToken::kYear2 || t == DtFmtToken::k
 }  // namespace
 
 DateFmtSpec DateFmtSpec::Parse(const std::string& format) {
-  DateFmtSpec spec;
+  DateFmtSpec fmtSpec;
   if (format.empty()) {
     std::string text = DateTime::DefaultFormat(DateTime::kSecond);
-    spec.ReadDateFields(text);
-    spec.ReadTimeFields(text);
-    spec.isDefault = spec.time.isDefault = true;
+    fmtSpec.ReadDateFields(text);
+    fmtSpec.ReadTimeFields(text);
+    fmtSpec.isDefault = fmtSpec.time.isDefault = true;
   } else {
-    spec.ReadDateFields(format);
-    spec.ReadTimeFields(format);
+    fmtSpec.ReadDateFields(format);
+    fmtSpec.ReadTimeFields(format);
   }
-  spec.ApplyDefaults();
-  return spec;
+  fmtSpec.ApplyDefaults();
+  return fmtSpec;
 }
 
 void DateFmtSpec::ReadDateFields(const std::string& format) {

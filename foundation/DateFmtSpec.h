@@ -23,7 +23,7 @@ class DateFmtSpec {
   };
 
   // An empty format is the Windows short date and time at second precision;
-  // the spec is then marked default and shows as much of the time as each
+  // the analysed format is then marked default and shows as much of the time as each
   // value's precision holds.
   static DateFmtSpec Parse(const std::string& format);
 

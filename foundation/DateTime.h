@@ -126,7 +126,7 @@ class DateTime {
   std::string Format(const std::string& format) const;
   // "d.MMMM.yyyy HH:mm:ss \hrs", the stamp of the last group list.
   std::string FormatStamp() const;
-  std::string FormatWithSpec(const DateFmtSpec& spec) const;
+  std::string FormatWithSpec(const DateFmtSpec& fmtSpec) const;
   // The default format text at the precision.
   static std::string DefaultFormat(int precision);
   // The Windows time format: hour, optionally minutes and seconds, AM/PM.

@@ -95,8 +95,8 @@ void Render(TextOut& out, const DtFmtItem& item, const DateTimeParts& p, bool& a
   }
 }
 
-void RenderDay(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p) {
-  switch (spec.dayStyle) {
+void RenderDay(TextOut& out, const DateFmtSpec& fmtSpec, const DateTimeParts& p) {
+  switch (fmtSpec.dayStyle) {
     case 1: out.Number(p.day, false); break;
     case 2: out.Number(p.day, true); break;
     case 3: out.Week(DateNames::ShortWeekFormat(), DateTime::WeekOfMonth(p)); break;
@@ -105,8 +105,8 @@ void RenderDay(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p) {
   }
 }
 
-void RenderMonth(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p) {
-  switch (spec.monthStyle) {
+void RenderMonth(TextOut& out, const DateFmtSpec& fmtSpec, const DateTimeParts& p) {
+  switch (fmtSpec.monthStyle) {
     case 1: out.Number(p.month, false); break;
     case 2: out.Number(p.month, true); break;
     case 3: out.Add(DateNames::MonthAbbr(p.month)); break;
@@ -115,27 +115,27 @@ void RenderMonth(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p) 
   }
 }
 
-void RenderYear(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p) {
-  if (spec.yearStyle == 1) out.Number(p.year % 100, false);
-  if (spec.yearStyle == 2) out.Number(p.year, false);
+void RenderYear(TextOut& out, const DateFmtSpec& fmtSpec, const DateTimeParts& p) {
+  if (fmtSpec.yearStyle == 1) out.Number(p.year % 100, false);
+  if (fmtSpec.yearStyle == 2) out.Number(p.year, false);
 }
 
-void RenderDateFields(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p) {
+void RenderDateFields(TextOut& out, const DateFmtSpec& fmtSpec, const DateTimeParts& p) {
   using Field = void (*)(TextOut&, const DateFmtSpec&, const DateTimeParts&);
   static constexpr Field kOrders[3][3] = {{RenderMonth, RenderDay, RenderYear},
                                          {RenderDay, RenderMonth, RenderYear},
                                          {RenderYear, RenderMonth, RenderDay}};
-  const Field* fields = kOrders[spec.order >= 0 && spec.order <= 2 ? spec.order : 0];
-  fields[0](out, spec, p);
-  out.Add(spec.separator1);
-  fields[1](out, spec, p);
-  out.Add(spec.separator2);
-  fields[2](out, spec, p);
+  const Field* fields = kOrders[fmtSpec.order >= 0 && fmtSpec.order <= 2 ? fmtSpec.order : 0];
+  fields[0](out, fmtSpec, p);
+  out.Add(fmtSpec.separator1);
+  fields[1](out, fmtSpec, p);
+  out.Add(fmtSpec.separator2);
+  fields[2](out, fmtSpec, p);
 }
 
-void RenderTime(TextOut& out, const DateFmtSpec& spec, const DateTimeParts& p, int precision) {
-  const DateFmtSpec::TimeSpec& t = spec.time;
-  out.Add(spec.dateTimeSeparator);
+void RenderTime(TextOut& out, const DateFmtSpec& fmtSpec, const DateTimeParts& p, int precision) {
+  const DateFmtSpec::TimeSpec& t = fmtSpec.time;
+  out.Add(fmtSpec.dateTimeSeparator);
   out.Number(t.is24Hour ? p.hour : Hour12(p.hour), t.leadingZero);
   if (t.minutes && (!t.isDefault || DateTime::Level(precision) > DateTime::Level(DateTime::kHour))) {
     out.Add(t.separator);
@@ -202,26 +202,26 @@ std::string DateTime::Format(const std::string& format) const {
 
 std::string DateTime::FormatStamp() const { return Format(kStampFormat); }
 
-std::string DateTime::FormatWithSpec(const DateFmtSpec& spec) const {
+std::string DateTime::FormatWithSpec(const DateFmtSpec& fmtSpec) const {
   if (IsUnknown()) return DateNames::Unknown();
   if (IsInfinity()) return DateNames::Infinity();
   DateTimeParts start = Parts();
-  if (spec.IsWeekBased()) start = ToWednesday(start);
+  if (fmtSpec.IsWeekBased()) start = ToWednesday(start);
 
   TextOut out;
-  if (spec.weekdayStyle != 0) {
+  if (fmtSpec.weekdayStyle != 0) {
     int weekday = Date(start.year, start.month, start.day).DayOfWeek();
-    out.Add(spec.weekdayStyle == 3 ? DateNames::WeekdayAbbr(weekday)
+    out.Add(fmtSpec.weekdayStyle == 3 ? DateNames::WeekdayAbbr(weekday)
                                    : DateNames::WeekdayName(weekday));
-    out.Add(spec.weekdaySeparator);
+    out.Add(fmtSpec.weekdaySeparator);
   }
-  RenderDateFields(out, spec, start);
-  if (spec.kind == DateFmtSpec::kRange) {
-    out.Add(spec.rangeSeparator);
-    RenderDateFields(out, spec, Ceiling(start, Precision()));
+  RenderDateFields(out, fmtSpec, start);
+  if (fmtSpec.kind == DateFmtSpec::kRange) {
+    out.Add(fmtSpec.rangeSeparator);
+    RenderDateFields(out, fmtSpec, Ceiling(start, Precision()));
   }
-  bool dateOnly = spec.isDefault && Level(Precision()) <= Level(kDay);
-  if (spec.timeShown && !dateOnly) RenderTime(out, spec, start, Precision());
+  bool dateOnly = fmtSpec.isDefault && Level(Precision()) <= Level(kDay);
+  if (fmtSpec.timeShown && !dateOnly) RenderTime(out, fmtSpec, start, Precision());
   if (out.Length() > kSpecTextLimit) XERR_INTERNAL(kErrCatLib, kModDateFmtSpec);
   return out.Text();
 }

@@ -156,7 +156,7 @@ TEST_F(DateFormatTest, SpecRendersAsTheFormatDoes) {
             "1 Mar 2005 - 31 Mar 2005");
   EXPECT_EQ(DateTime(DateTime::kDay).FormatWithSpec(DateFmtSpec::Parse("")), "UNKNOWN");
 
-  // The default spec shows what each precision holds, like the default format.
+  // The default fmtSpec shows what each precision holds, like the default format.
   std::initializer_list<std::pair<const char*, const char*>> locales[] = {
       {},
       {{"iTime", "1"}, {"iTLZero", "1"}, {"sTime", "."}, {"sShortDate", "dd.MM.yyyy"}},
@@ -165,20 +165,20 @@ TEST_F(DateFormatTest, SpecRendersAsTheFormatDoes) {
   DateTime morning(2005, 12, 24, 9, 47, 31, DateTime::kSecond);
   for (const auto& locale : locales) {
     SetIntl(locale);
-    DateFmtSpec spec = DateFmtSpec::Parse("");
+    DateFmtSpec fmtSpec = DateFmtSpec::Parse("");
     for (const DateTime& v : {sample_, morning}) {
       for (int precision : kAllPrecisions) {
         DateTime d(v, precision);
-        EXPECT_EQ(d.FormatWithSpec(spec), d.Format("")) << precision << " " << IntlSettings::sShortDate();
+        EXPECT_EQ(d.FormatWithSpec(fmtSpec), d.Format("")) << precision << " " << IntlSettings::sShortDate();
       }
     }
   }
 }
 
 TEST_F(DateFormatTest, OverlongSpecTextIsAnInternalError) {
-  DateFmtSpec spec = DateFmtSpec::Parse("dddd, MMMM d, yyyy");
-  spec.separator1 = std::string(95, '-');
-  EXPECT_THROW(sample_.FormatWithSpec(spec), XError);
+  DateFmtSpec fmtSpec = DateFmtSpec::Parse("dddd, MMMM d, yyyy");
+  fmtSpec.separator1 = std::string(95, '-');
+  EXPECT_THROW(sample_.FormatWithSpec(fmtSpec), XError);
   // The format language itself has no such limit.
   EXPECT_EQ(sample_.Format(std::string(300, '.') + "d").size(), 301u);
 }

@@ -263,12 +263,12 @@ SingleDfa Single(const Node& node) {
 
 }  // namespace
 
-Dfa BuildScanner(const ScannerSpec& spec) {
+Dfa BuildScanner(const ScannerSpec& rules) {
   Nfa nfa;
-  std::vector<int> contextOfRule(spec.rules.size() + 1, -1);
-  std::vector<int> ruleStart(spec.rules.size() + 1);
+  std::vector<int> contextOfRule(rules.rules.size() + 1, -1);
+  std::vector<int> ruleStart(rules.rules.size() + 1);
   int contexts = 0;
-  for (const Rule& r : spec.rules) {
+  for (const Rule& r : rules.rules) {
     Fragment f = nfa.Build(*r.head);
     if (r.context) {
       contextOfRule[r.number] = contexts;
@@ -281,10 +281,10 @@ Dfa BuildScanner(const ScannerSpec& spec) {
     ruleStart[r.number] = f.start;
   }
   std::vector<std::vector<int>> startSets;
-  for (std::size_t sc = 0; sc < spec.conditions.size(); ++sc) {
+  for (std::size_t sc = 0; sc < rules.conditions.size(); ++sc) {
     for (int lineStart = 0; lineStart < 2; ++lineStart) {
       std::vector<int> set;
-      for (const Rule& r : spec.rules) {
+      for (const Rule& r : rules.rules) {
         bool active = std::find(r.conditions.begin(), r.conditions.end(), static_cast<int>(sc)) != r.conditions.end();
         if (active && (lineStart || !r.atLineStart)) set.push_back(ruleStart[r.number]);
       }
@@ -326,7 +326,7 @@ Dfa BuildScanner(const ScannerSpec& spec) {
   return out;
 }
 
-void CheckTrailingContext(const ScannerSpec& spec, const Rule& rule) {
+void CheckTrailingContext(const ScannerSpec& rules, const Rule& rule) {
   if (!rule.context || FixedLength(*rule.head) >= 0) return;
   // The engine ends the token at the latest earlier position where the head
   // could end.  That is safe unless a head match can run on into a
@@ -344,7 +344,7 @@ void CheckTrailingContext(const ScannerSpec& spec, const Rule& rule) {
       int h2 = head.Step(h, b), c2 = context.Step(c, b);
       if (h2 == 0 || c2 == 0) continue;
       if (head.Accepts(h2))
-        throw gen::InputError(spec.path, rule.line,
+        throw gen::InputError(rules.path, rule.line,
                               "the head of this rule can run on into its trailing context, so the "
                               "token could end at the wrong place; give the head a fixed length or "
                               "make it stop before the context");

@@ -20,11 +20,11 @@ struct Dfa {
   std::vector<int> starts;
 };
 
-Dfa BuildScanner(const ScannerSpec& spec);
+Dfa BuildScanner(const ScannerSpec& rules);
 
 // Fails (gen::InputError) when the engine's way of ending a token before its
 // trailing context, at the latest position where the head could end, can
 // split a match of the rule wrongly.
-void CheckTrailingContext(const ScannerSpec& spec, const Rule& rule);
+void CheckTrailingContext(const ScannerSpec& rules, const Rule& rule);
 
 }  // namespace scan
