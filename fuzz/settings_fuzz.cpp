@@ -56,23 +56,6 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The lines as the private-profile layer sees them: split at LF, one CR
-// before it dropped.
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t nl = bytes.find('\n', start);
-    std::size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::size_t stop = end;
-    if (stop > start && bytes[stop - 1] == '\r') --stop;
-    lines.push_back(bytes.substr(start, stop - start));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
-
 std::string Folded(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -99,7 +82,7 @@ std::string KeyOf(const std::string& line) {
 // Every old line that is not one of the written keys' comes back, in order.
 void CheckLinesSurvive(const std::string& before, const std::string& after,
                        const std::vector<std::string>& writtenKeys) {
-  std::vector<std::string> old = Lines(before), now = Lines(after);
+  std::vector<std::string> old = SplitProfileLines(before), now = SplitProfileLines(after);
   std::size_t j = 0;
   for (const std::string& line : old) {
     std::string key = KeyOf(line);

@@ -71,21 +71,6 @@ std::string Unquote(const std::string& value) {
   return value;
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t nl = bytes.find('\n', start);
-    std::size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::size_t stop = end;
-    if (stop > start && bytes[stop - 1] == '\r') --stop;
-    lines.push_back(bytes.substr(start, stop - start));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
-
 // false with errno on a read error; a missing file reads as empty.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
@@ -155,7 +140,7 @@ bool ReadValue(const char* section, const char* key, const std::string& path, st
   if (!section || !key) return false;
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return false;
-  std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::string> lines = SplitProfileLines(bytes);
   KeyPlace place = FindKey(lines, section, key);
   if (place.key < 0) return false;
   value = Unquote(ParseLine(lines[static_cast<std::size_t>(place.key)]).value);
@@ -195,6 +180,21 @@ std::string ResolveTarget(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> SplitProfileLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t nl = bytes.find('\n', start);
+    std::size_t end = nl == std::string::npos ? bytes.size() : nl;
+    std::size_t stop = end;
+    if (stop > start && bytes[stop - 1] == '\r') --stop;
+    lines.push_back(bytes.substr(start, stop - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
 std::string GetPrivateProfileString(const char* section, const char* key, const char* defaultText,
                                     std::size_t bufferSize, const std::string& path) {
   std::string value;
@@ -228,7 +228,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   std::string target = ResolveTarget(path);
   std::string bytes;
   if (!ReadWholeFile(target, bytes)) return false;
-  std::vector<std::string> lines = SplitLines(bytes);
+  std::vector<std::string> lines = SplitProfileLines(bytes);
   std::string keyLine = std::string(key) + "=" + value;
   KeyPlace place = FindKey(lines, section, key);
   if (place.key >= 0) {

@@ -8,6 +8,7 @@
 // ignored when reading and kept as they stand when writing.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The value of the key, or the default when the section or key is missing;
 // at most bufferSize - 1 characters come back (a 0 size gives "").  A null
@@ -33,3 +34,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
 
 // Replaces the whole file with the bytes, the same safe way as above.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes);
+
+// The lines of a profile file as the reader sees them: split at LF, one CR
+// before it dropped.
+std::vector<std::string> SplitProfileLines(const std::string& bytes);
