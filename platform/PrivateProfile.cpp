@@ -1,5 +1,7 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/DurableFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,19 +154,6 @@ bool ReadValue(const char* section, const char* key, const std::string& path, st
 
 bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // A symbolic link is followed so that the rename replaces the file it names.
 std::string ResolveTarget(const std::string& path) {
   struct stat st;
@@ -250,36 +239,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& bytes) {
-  std::string target = ResolveTarget(path);
-  std::size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-                     "." + base + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(name.data(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(name.data());
-    errno = err;
-    return false;
-  }
-  // The rename itself reaches the disk only with its directory.
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  const durable::IoResult r = durable::WriteFileReplacing(ResolveTarget(path), bytes);
+  if (!r.ok()) errno = r.error();
+  return r.ok();
 }
