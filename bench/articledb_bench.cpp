@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "database/ArticleFile.h"
-#include "database/NewArticlesBuf.h"
-#include "database/StreamFile.h"
+#include "database/articles/ArticleFile.h"
+#include "database/articles/NewArticlesBufX.h"
+#include "database/store/StreamFile.h"
 #include "foundation/ParamTable.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "database/ArticleList.h"
-#include "database/DocMgr.h"
-#include "database/NewArticlesBuf.h"
-#include "database/StreamFile.h"
-#include "database/ThreadFilter.h"
+#include "database/articles/ArticleList.h"
+#include "database/docview/DocMgr.h"
+#include "database/articles/NewArticlesBuf.h"
+#include "database/store/StreamFile.h"
+#include "database/articles/ThreadFilter.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/StreamFile.h"
+#include "database/store/StreamFile.h"
 
 namespace {
 

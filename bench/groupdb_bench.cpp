@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "database/ArticleList.h"
-#include "database/DocMgr.h"
-#include "database/GroupCabinet.h"
-#include "database/GroupFile.h"
+#include "database/articles/ArticleList.h"
+#include "database/docview/DocMgr.h"
+#include "database/groups/GroupCabinet.h"
+#include "database/groups/GroupFile.h"
 #include "foundation/AbsDate.h"
 #include "foundation/ParamTable.h"
 

@@ -29,11 +29,11 @@
 
 #include <sanitizer/common_interface_defs.h>
 
-#include "database/ArticleFile.h"
-#include "database/ChangeList.h"
-#include "database/GroupProps.h"
-#include "database/NewArticlesBuf.h"
-#include "database/StreamFile.h"
+#include "database/articles/ArticleFile.h"
+#include "database/docview/ChangeList.h"
+#include "database/articles/GroupProps.h"
+#include "database/articles/NewArticlesBufX.h"
+#include "database/store/StreamFile.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
 #include "foundation/XError.h"

@@ -22,14 +22,14 @@
 #include <string_view>
 #include <vector>
 
-#include "database/ArticleList.h"
-#include "database/BigArray.h"
-#include "database/Cabinet.h"
-#include "database/DocMgr.h"
-#include "database/GroupCabinet.h"
-#include "database/GroupFile.h"
-#include "database/GroupFilesCommit.h"
-#include "database/NewGroupsBuf.h"
+#include "database/articles/ArticleList.h"
+#include "database/store/BigArray.h"
+#include "database/docview/Cabinet.h"
+#include "database/docview/DocMgr.h"
+#include "database/groups/GroupCabinet.h"
+#include "database/groups/GroupFile.h"
+#include "database/groups/GroupFilesCommit.h"
+#include "database/groups/NewGroupsBuf.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
 #include "foundation/XError.h"

@@ -8,7 +8,7 @@
 // percentage in its title.
 //
 // Users build it, Create it, work, Destroy it and delete it.
-#include "database/ProgressMeter.h"
+#include "database/store/ProgressMeter.h"
 #include <QPointer>
 #include <cstdint>
 #include <string>

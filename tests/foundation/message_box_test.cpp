@@ -6,7 +6,7 @@
 
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
-#include "foundation/support/ScriptedMessageBoxHost.h"
+#include "support/ScriptedMessageBoxHost.h"
 
 namespace {
 

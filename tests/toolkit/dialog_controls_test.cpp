@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/support/ScriptedMessageBoxHost.h"
+#include "support/ScriptedMessageBoxHost.h"
 #include "support/DialogTestKit.h"
 #include "toolkit/FComboBox.h"
 #include "toolkit/FEdit.h"

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/XError.h"
-#include "foundation/support/ScriptedMessageBoxHost.h"
+#include "support/ScriptedMessageBoxHost.h"
 #include "support/DialogTestKit.h"
 #include "toolkit/IdleProcessor.h"
 #include "toolkit/SafeCall.h"

@@ -1,0 +1,197 @@
+#include "database/store/BlkFile.h"
+#include "database/store/BlkFileX.h"
+
+#include <algorithm>
+
+#include "foundation/XError.h"
+
+namespace {
+
+constexpr std::uint32_t kAllRegionsFull = 438;
+constexpr std::uint32_t kFileClosed = 439;
+constexpr std::int64_t kRegionBytes = std::int64_t{kRegionBlocks} * kBlkSize;
+
+}  // namespace
+
+BlkFileX::BlkFileX(const std::string& name)
+    : FileArray<BlkFileBlk>(name),
+      master_(kRegionCount, *this, 0),
+      regions_(*this),
+      recordedSize_(GetCount() * kBlkSize) {}
+
+BlkFileX::~BlkFileX() {
+  if (shutDown_) return;
+  try {
+    Shutdown();
+  } catch (...) {
+    // A destructor cannot report; BlkFile::Close is the way to learn of it.
+  }
+}
+
+bool BlkFileX::IsDataBlock(std::int32_t block) {
+  return block > 0 && block <= kLastBlock && (block - 1) % kRegionBlocks != 0;
+}
+
+bool BlkFileX::IsValidBlock(std::int32_t block) const {
+  return IsDataBlock(block) && block < recordedSize_ / kBlkSize;
+}
+
+std::int32_t BlkFileX::AllocBlock() {
+  for (;;) {
+    const std::int32_t r = master_.FindFree();
+    if (r < 0) throw XError(MakeErrorCode(kErrCatApp, kModRecordFiles, kAllRegionsFull), -1);
+    RegionMap& region = regions_.Get(r);
+    const std::int32_t i = region.map.Allocate();
+    if (i < 0) {
+      master_.MarkUsed(r);  // the master map did not know the region was full
+      continue;
+    }
+    if (region.map.IsFull()) master_.MarkUsed(r);
+    changed_ = true;
+    return region.mapBlock + 1 + i;
+  }
+}
+
+void BlkFileX::DoFree(std::int32_t block) {
+  const std::int32_t r = (block - 1) / kRegionBlocks;
+  RegionMap& region = regions_.Get(r);
+  region.map.Release(block - region.mapBlock - 1);
+  if (!region.map.IsFull()) master_.Release(r);
+  changed_ = true;
+}
+
+void BlkFileX::FreeBlock(std::int32_t block) {
+  if (IsValidBlock(block)) DoFree(block);
+}
+
+void BlkFileX::ReleaseBlock(std::int32_t block) {
+  if (IsDataBlock(block)) DoFree(block);
+}
+
+void BlkFileX::FreeAfterSync(std::int32_t block) {
+  if (!IsValidBlock(block)) return;
+  pendingFree_.push_back(block);
+  changed_ = true;
+}
+
+bool BlkFileX::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
+  return IsValidBlock(block) && Read(block, buf);
+}
+
+void BlkFileX::WriteBlock(std::int32_t block, const BlkFileBlk& buf) {
+  Write(block, buf);
+  const std::int64_t end = (std::int64_t{block} + 1) * kBlkSize;
+  recordedSize_ = static_cast<std::int32_t>(std::max<std::int64_t>(recordedSize_, end));
+  sizeChanged_ = 1;
+  changed_ = true;
+  unsynced_ = true;
+}
+
+void BlkFileX::Flush() {
+  if (!pendingFree_.empty()) {
+    // The heads that replaced these blocks must be on the disk before any map
+    // there calls the blocks free.
+    if (!Sync()) WriteFailed();
+    unsynced_ = false;
+    std::vector<std::int32_t> blocks;
+    blocks.swap(pendingFree_);
+    for (std::int32_t b : blocks) DoFree(b);
+  }
+  master_.Write(*this, 0);
+  regions_.WriteAll();
+  if (unsynced_) {
+    if (!Sync()) WriteFailed();
+    unsynced_ = false;
+  }
+  changed_ = false;
+}
+
+void BlkFileX::Trim() {
+  std::int64_t q = recordedSize_;
+  while (q > kBlkSize) {
+    const std::int64_t n = q / kBlkSize;
+    RegionMap& region = regions_.Get(static_cast<std::int32_t>((n - 2) / kRegionBlocks));
+    const std::int32_t d = region.map.LastUsed();
+    if (d < 0) {
+      q = std::int64_t{region.mapBlock} * kBlkSize;  // the whole region goes, map included
+      continue;
+    }
+    q = (std::int64_t{region.mapBlock} + 1 + d + 1) * kBlkSize;
+    break;
+  }
+  // Only ever shorter: blocks the maps call used but the file lacks were
+  // never written, and extending would invent them.
+  if (q < recordedSize_) SetCount(static_cast<std::int32_t>(q / kBlkSize));
+}
+
+void BlkFileX::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (changed_) Flush();
+  if (sizeChanged_) {
+    try {
+      Trim();
+    } catch (const XError&) {
+      // A file that could not be cut is only longer than needed.
+    }
+  }
+  regions_.Clear();
+  Close();
+}
+
+std::int32_t BlkFileX::GetStats(std::int32_t& fileSize, std::int32_t& usedBytes,
+                                std::int32_t& neededBytes) {
+  fileSize = recordedSize_;
+  std::int64_t used = 0;
+  for (std::int32_t r = 0; r < kRegionCount; ++r) {
+    if (kBlkSize + r * kRegionBytes >= recordedSize_) break;
+    used += std::int64_t{kBlkSize} * regions_.Get(r).map.Used();
+  }
+  std::int64_t needed = 0;
+  if (used > 0) needed = used + (used + kRegionBytes - 1) / kRegionBytes * kBlkSize + kBlkSize;
+  usedBytes = static_cast<std::int32_t>(used);
+  neededBytes = static_cast<std::int32_t>(needed);
+  return neededBytes;
+}
+
+BlkFile::BlkFile(const std::string& name) : x_(std::make_unique<BlkFileX>(name)) {}
+
+BlkFile::~BlkFile() {
+  try {
+    Close();
+  } catch (...) {
+    // Reported only through an explicit Close.
+  }
+}
+
+void BlkFile::Reopen(const std::string& name) {
+  Close();
+  x_ = std::make_unique<BlkFileX>(name);
+}
+
+void BlkFile::Close() {
+  std::unique_ptr<BlkFileX> x = std::move(x_);
+  if (x) x->Shutdown();
+}
+
+BlkFileX& BlkFile::Open() const {
+  if (!x_) throw XError(MakeErrorCode(kErrCatApp, kModRecordFiles, kFileClosed), -1);
+  return *x_;
+}
+
+std::int32_t BlkFile::AllocBlock() { return Open().AllocBlock(); }
+void BlkFile::FreeBlock(std::int32_t block) { Open().FreeBlock(block); }
+void BlkFile::ReleaseBlock(std::int32_t block) { Open().ReleaseBlock(block); }
+void BlkFile::FreeAfterSync(std::int32_t block) { Open().FreeAfterSync(block); }
+bool BlkFile::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
+  return x_ && x_->ReadBlock(block, buf);
+}
+void BlkFile::WriteBlock(std::int32_t block, const BlkFileBlk& buf) { Open().WriteBlock(block, buf); }
+void BlkFile::Flush() { Open().Flush(); }
+std::int32_t BlkFile::GetFileSize() const { return x_ ? x_->GetFileSize() : 0; }
+bool BlkFile::IsValidBlock(std::int32_t block) const { return x_ && x_->IsValidBlock(block); }
+std::int32_t BlkFile::GetStats(std::int32_t& fileSize, std::int32_t& usedBytes,
+                               std::int32_t& neededBytes) {
+  return Open().GetStats(fileSize, usedBytes, neededBytes);
+}
+std::string BlkFile::GetFileName() const { return x_ ? x_->GetFileName() : std::string(); }

@@ -1,0 +1,51 @@
+#pragma once
+// Private to the block file: its open state.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/store/AllocSet.h"
+#include "database/store/BlkFile.h"
+#include "database/store/BlkFileBlk.h"
+#include "database/store/FileArray.h"
+#include "database/store/RegionCache.h"
+
+// The open file behind a BlkFile: the record file of blocks, its maps and
+// its recorded size.
+class BlkFileX : public FileArray<BlkFileBlk> {
+ public:
+  explicit BlkFileX(const std::string& name);
+  ~BlkFileX() override;
+
+  std::int32_t AllocBlock();
+  void FreeBlock(std::int32_t block);
+  // Frees a block that its caller allocated, written or not.
+  void ReleaseBlock(std::int32_t block);
+  // Frees the block at the next flush, once everything written before is on
+  // the disk: a record's old blocks must not be reused before its new head is.
+  void FreeAfterSync(std::int32_t block);
+  bool ReadBlock(std::int32_t block, BlkFileBlk& buf);
+  void WriteBlock(std::int32_t block, const BlkFileBlk& buf);
+  void Flush();
+  std::int32_t GetFileSize() const { return recordedSize_; }
+  bool IsValidBlock(std::int32_t block) const;
+  std::int32_t GetStats(std::int32_t& fileSize, std::int32_t& usedBytes, std::int32_t& neededBytes);
+
+  // Flushes the maps when anything changed, cuts the file after its last used
+  // block when its size changed, and closes it.  Raises when the flush fails.
+  void Shutdown();
+
+ private:
+  static bool IsDataBlock(std::int32_t block);
+  void DoFree(std::int32_t block);
+  void Trim();
+
+  AllocSet master_;
+  RegionCache regions_;
+  std::int32_t recordedSize_;
+  std::uint16_t sizeChanged_ = 0;
+  bool changed_ = false;   // allocations, frees or writes since the last flush
+  bool unsynced_ = false;  // writes not yet forced to the disk
+  bool shutDown_ = false;
+  std::vector<std::int32_t> pendingFree_;
+};

@@ -1,0 +1,209 @@
+#include "database/store/StreamFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "database/store/LittleEndian.h"
+#include "database/store/MessagePump.h"
+
+namespace {
+
+constexpr std::size_t kLinkOffset = 4;
+constexpr std::size_t kEntriesOffset = 8;
+
+std::int32_t DataBlocksFor(std::int64_t length) {
+  return static_cast<std::int32_t>((length + kBlkSize - 1) / kBlkSize);
+}
+
+std::int32_t EntryAt(const BlkFileBlk& blk, std::uint16_t entry) {
+  return GetLE32s(blk.bytes + kEntriesOffset + 4 * std::size_t{entry});
+}
+
+void SetEntry(BlkFileBlk& blk, std::uint16_t entry, std::int32_t block) {
+  PutLE32s(blk.bytes + kEntriesOffset + 4 * std::size_t{entry}, block);
+}
+
+std::int32_t LinkOf(const BlkFileBlk& blk) { return GetLE32s(blk.bytes + kLinkOffset); }
+
+// The stored length when it can be believed, else -1.
+std::int32_t CheckedLength(const BlkFile& file, const BlkFileBlk& head) {
+  const std::int32_t length = GetLE32s(head.bytes);
+  return length >= 0 && length < file.GetFileSize() ? length : -1;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> StreamFile::ListChain(BlkFile& file, std::int32_t head) {
+  std::vector<std::int32_t> blocks;
+  BlkFileBlk index;
+  if (!file.ReadBlock(head, index)) return blocks;
+  const std::int32_t length = CheckedLength(file, index);
+  if (length <= kInlineBytes) return blocks;
+  std::int32_t n = DataBlocksFor(length);
+  std::int32_t current = head;
+  while (n > 0) {
+    for (std::uint16_t e = 0; e < kIndexEntries && n > 0; ++e, --n) {
+      blocks.push_back(EntryAt(index, e));
+    }
+    if (current != head) blocks.push_back(current);
+    if (n == 0) break;
+    current = LinkOf(index);
+    if (!file.ReadBlock(current, index)) break;
+  }
+  return blocks;
+}
+
+void StreamFile::FreeChain(BlkFile& file, std::int32_t head) {
+  for (std::int32_t b : ListChain(file, head)) file.FreeBlock(b);
+}
+
+void StreamFile::Delete(BlkFile& file, std::int32_t head) {
+  FreeChain(file, head);
+  file.FreeBlock(head);
+}
+
+std::int32_t StreamFile::Copy(IStreamFile& reader, BlkFile& target, std::int32_t& estimate) {
+  OStreamFile writer(target);
+  std::uint8_t piece[kBlkSize];
+  for (;;) {
+    const std::uint16_t got = reader.Read(piece, sizeof piece);
+    if (got == 0) break;
+    writer.Write(piece, got);
+    PumpWaitingMessages();
+  }
+  writer.Close();
+  estimate = writer.GetSpaceEstimate();
+  return writer.Head();
+}
+
+IStreamFile::IStreamFile(BlkFile& file, std::int32_t head) : StreamFile(file) {
+  if (!file.ReadBlock(head, index_)) return;
+  length_ = std::max<std::int32_t>(CheckedLength(file, index_), 0);
+}
+
+bool IStreamFile::NextDataBlock() {
+  if (entry_ == kIndexEntries) {
+    if (!file_->ReadBlock(LinkOf(index_), index_)) return false;
+    entry_ = 0;
+  }
+  return file_->ReadBlock(EntryAt(index_, entry_++), data_);
+}
+
+std::uint16_t IStreamFile::Read(void* buf, std::uint16_t n) {
+  const auto count =
+      static_cast<std::uint16_t>(std::min<std::int32_t>(n, length_ - position_));
+  auto* out = static_cast<std::uint8_t*>(buf);
+  if (length_ <= kInlineBytes) {
+    std::memcpy(out, index_.bytes + kEntriesOffset + position_, count);
+    position_ += count;
+    return count;
+  }
+  std::int32_t off = position_ % kBlkSize;
+  std::uint16_t delivered = 0;
+  while (delivered < count) {
+    if (off == 0 && !NextDataBlock()) {
+      length_ = position_;  // the record ends where its blocks do
+      break;
+    }
+    const auto k = static_cast<std::uint16_t>(std::min<std::int32_t>(count - delivered, kBlkSize - off));
+    std::memcpy(out + delivered, data_.bytes + off, k);
+    position_ += k;
+    delivered = static_cast<std::uint16_t>(delivered + k);
+    off = 0;
+  }
+  return delivered;
+}
+
+OStreamFile::OStreamFile(BlkFile& file) : OStreamFile(file, 0) {}
+
+OStreamFile::OStreamFile(BlkFile& file, std::int32_t head)
+    : StreamFile(file), head_(head), rewrite_(head != 0) {
+  if (!rewrite_) head_ = file.AllocBlock();
+  indexBlock_ = head_;
+}
+
+OStreamFile::~OStreamFile() {
+  if (done_) return;
+  try {
+    Abandon();
+  } catch (...) {
+    // Freeing only changes maps in memory; nothing to report.
+  }
+}
+
+void OStreamFile::Write(const void* bytes, std::uint16_t n) {
+  const auto* in = static_cast<const std::uint8_t*>(bytes);
+  if (std::int64_t{length_} + n <= kInlineBytes) {
+    std::memcpy(headImage_.bytes + kEntriesOffset + length_, in, n);
+    length_ += n;
+    return;
+  }
+  if (length_ > 0 && length_ <= kInlineBytes) {
+    // Leaving the inline form: the bytes so far start the first data block.
+    std::memcpy(data_.bytes, headImage_.bytes + kEntriesOffset, static_cast<std::size_t>(length_));
+    std::memset(headImage_.bytes + kEntriesOffset, 0, kBlkSize - kEntriesOffset);
+  }
+  std::int32_t off = length_ % kBlkSize;
+  std::uint16_t done = 0;
+  while (done < n) {
+    const auto k = static_cast<std::uint16_t>(std::min<std::int32_t>(n - done, kBlkSize - off));
+    std::memcpy(data_.bytes + off, in + done, k);
+    done = static_cast<std::uint16_t>(done + k);
+    off += k;
+    length_ += k;
+    if (off == kBlkSize) {
+      FlushDataBlock();
+      off = 0;
+    }
+  }
+}
+
+void OStreamFile::FlushDataBlock() {
+  const std::int32_t b = file_->AllocBlock();
+  Take(b);
+  file_->WriteBlock(b, data_);
+  std::memset(data_.bytes, 0, sizeof data_.bytes);
+  BlkFileBlk* image = indexBlock_ == head_ ? &headImage_ : &index_;
+  if (entries_ == kIndexEntries) {
+    const std::int32_t x = file_->AllocBlock();
+    Take(x);
+    PutLE32s(image->bytes + kLinkOffset, x);
+    if (indexBlock_ != head_) file_->WriteBlock(indexBlock_, index_);
+    indexBlock_ = x;
+    entries_ = 0;
+    index_ = BlkFileBlk{};
+    image = &index_;
+  }
+  SetEntry(*image, entries_++, b);
+}
+
+void OStreamFile::Close() {
+  if (done_) return;
+  if (length_ > kInlineBytes && length_ % kBlkSize != 0) FlushDataBlock();
+  if (indexBlock_ != head_) file_->WriteBlock(indexBlock_, index_);
+  // The old chain is listed from the old head before the new one replaces it.
+  std::vector<std::int32_t> old;
+  if (rewrite_) old = ListChain(*file_, head_);
+  PutLE32s(headImage_.bytes, length_);
+  file_->WriteBlock(head_, headImage_);
+  done_ = true;
+  for (std::int32_t b : old) file_->FreeAfterSync(b);
+}
+
+void OStreamFile::CloseAndFlush() {
+  Close();
+  file_->Flush();
+}
+
+void OStreamFile::Abandon() {
+  if (done_) return;
+  done_ = true;
+  for (std::int32_t b : taken_) file_->ReleaseBlock(b);
+  if (!rewrite_) file_->ReleaseBlock(head_);
+}
+
+std::int32_t OStreamFile::GetSpaceEstimate() const {
+  if (length_ <= kInlineBytes) return kBlkSize;
+  const std::int64_t n = DataBlocksFor(length_);
+  return static_cast<std::int32_t>((n + (n + kIndexEntries - 1) / kIndexEntries) * kBlkSize);
+}
