@@ -357,6 +357,15 @@ void ArticleFile::RewriteIndexFull(ArticleRec* records, std::int32_t count) {
   FreeCommittedRecords(records, count);
 }
 
+void ArticleFile::ReplaceSets(const MergeSets& sets) {
+  unread_ = sets.unread;
+  marked_ = sets.marked;
+  decode_ = sets.decode;
+  watch_ = sets.watch;
+  kept_ = sets.kept;
+  dirty_ = 1;
+}
+
 void ArticleFile::Clear() {
   const std::int32_t n = GetCount();
   if (n > 0 && idx_) {

@@ -205,6 +205,21 @@ DocId ArticleList::MakeArticleDocId(std::int32_t i) {
 
 // ---- fetching
 
+namespace {
+
+MergeOptions MergeOptionsFromSettings() {
+  MergeOptions options;
+  options.purgeByNumber = ParamTable::GetInt(kParamPurgingPurgeByNumber) != 0;
+  options.purgeOnNewHeaders = ParamTable::GetInt(kParamPurgingPurgeOnNewHeaders) != 0;
+  options.alwaysPurgeUnavailable = ParamTable::GetInt(kParamPurgingAlwaysPurgeUnavailable) != 0;
+  options.threading.newSubjectStartsNewThread =
+      ParamTable::GetInt(kParamBrowserNewSubjectStartsNewThread) != 0;
+  options.threading.subjectThreading = ParamTable::GetInt(kParamBrowserSubjectThreading) != 0;
+  return options;
+}
+
+}  // namespace
+
 std::unique_ptr<NewArticlesBuf> ArticleList::CreateNewArticlesBuf(std::uint16_t mode,
                                                                   std::int32_t serverFirst,
                                                                   std::int32_t serverLast) {
@@ -214,7 +229,8 @@ std::unique_ptr<NewArticlesBuf> ArticleList::CreateNewArticlesBuf(std::uint16_t 
   sampled_ = mode == kHeadersSample && GetCount() == 0 && !subscribed;
   const std::int32_t highWater = cabinet ? cabinet->GetHighWater(GetCabinetIndex()) : 0;
   auto buffer = ArticleMerge(*file_, &pending_, this)
-                    .CreateNewArticlesBuf(mode, serverFirst, serverLast, highWater);
+                    .CreateNewArticlesBuf(mode, serverFirst, serverLast, highWater,
+                                          MergeOptionsFromSettings());
   ++intakes_;
   return buffer;
 }
@@ -225,7 +241,7 @@ bool ArticleList::MergeNewArticles(NewArticlesBuf& buffer, bool add, bool number
   Document::KeepAlive hold(*this);
   ChangeList changes(static_cast<std::uint32_t>(GetCount()));
   SetN retrieve;
-  MergeOptions options;
+  MergeOptions options = MergeOptionsFromSettings();
   options.add = add;
   options.numberListComplete = numberListComplete;
   const bool changed =

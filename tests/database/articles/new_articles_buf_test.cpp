@@ -32,6 +32,7 @@ class NewArticlesBufTest : public ::testing::Test {
     return std::make_unique<NewArticlesBuf>(1, 1, max, static_cast<std::uint32_t>(max + 10), *store, false);
   }
   std::string Summary(NewArticlesBuf& buf, std::int32_t position) {
+    buf.X().WriteSummaries();
     const ArticleRec& rec = buf.X().Records()[position];
     std::string text = RecordText(*store, rec.head);
     EXPECT_EQ(text.size(), rec.summaryLength);
@@ -153,6 +154,7 @@ TEST_F(NewArticlesBufTest, StoredArticlesListedAgainAreDroppedAndSeen) {
   EXPECT_EQ(buf->X().Count(), 2);
   EXPECT_TRUE(buf->X().IdTable().IsSeen(stored[0]));
   EXPECT_TRUE(buf->X().IdTable().IsSeen(stored[1]));
+  buf->X().WriteSummaries();  // the intake writes its summary lines in runs
   std::int32_t used, size, needed;
   store->GetStats(size, used, needed);
   EXPECT_EQ(used, 2 * 512);  // a dropped line writes nothing
