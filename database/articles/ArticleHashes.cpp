@@ -1,6 +1,8 @@
 #include "database/articles/ArticleHashes.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "foundation/TextHelpers.h"
 
@@ -62,7 +64,26 @@ std::int32_t HashSubject(std::string_view subject) {
 
 std::int32_t HashMessageId(std::string_view messageId) { return Hash(TrimTrailingBlanks(messageId)); }
 
-void ParseReferences(std::string_view references, ParsedReferences& out) {
+IdHashCache::IdHashCache() : slots_(kSlots) {
+  for (Slot& slot : slots_) slot.length = 0;
+}
+
+std::int32_t IdHashCache::Hash(std::string_view id) {
+  if (id.empty() || id.size() > kLongest) return ::Hash(id);
+  // The slot from the length and the ends of the id, where ids differ most.
+  std::uint64_t head = 0, tail = 0;
+  std::memcpy(&head, id.data(), std::min<std::size_t>(id.size(), 8));
+  if (id.size() > 8) std::memcpy(&tail, id.data() + id.size() - 8, 8);
+  std::uint64_t mix = (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ id.size()) * 0xFF51AFD7ED558CCDull;
+  Slot& slot = slots_[(mix >> 40) % kSlots];
+  if (slot.length == id.size() && std::memcmp(slot.text, id.data(), id.size()) == 0) return slot.hash;
+  slot.hash = ::Hash(id);
+  slot.length = static_cast<std::uint8_t>(id.size());
+  std::memcpy(slot.text, id.data(), id.size());
+  return slot.hash;
+}
+
+void ParseReferences(std::string_view references, ParsedReferences& out, IdHashCache* cache) {
   out.count = 0;
   out.listLength = 0;
   // The older ids go after the "# nn" written at the end.
@@ -73,7 +94,8 @@ void ParseReferences(std::string_view references, ParsedReferences& out) {
     if (gt == std::string_view::npos || gt == 0) break;
     const std::string_view::size_type lt = references.rfind('<', gt - 1);
     if (lt == std::string_view::npos) break;
-    const std::int32_t hash = Hash(references.substr(lt, gt - lt + 1));
+    const std::string_view id = references.substr(lt, gt - lt + 1);
+    const std::int32_t hash = cache ? cache->Hash(id) : Hash(id);
     out.hashes[out.count] = hash;
     if (out.count > 0) {
       *older++ = ' ';

@@ -37,12 +37,34 @@ struct ParsedReferences {
   std::string_view List() const { return {list, listLength}; }
 };
 
+// The hashes of recently seen Message-IDs.  The References of a reply
+// repeat the ids of the articles just before it, and hashing them is the
+// costly part of taking an overview line; a remembered id is compared, not
+// hashed again.  Room is fixed: a newer id pushes out an older one.
+class IdHashCache {
+ public:
+  IdHashCache();
+  // HashString of the id (as HashStringN of its bytes).
+  std::int32_t Hash(std::string_view id);
+
+ private:
+  static constexpr std::size_t kSlots = 4096;
+  static constexpr std::size_t kLongest = 58;
+  struct Slot {
+    std::int32_t hash;
+    std::uint8_t length;  // 0: empty
+    char text[kLongest + 1];
+  };
+  std::vector<Slot> slots_;
+};
+
 // Walks the References text from its end and takes up to 50 ids "<...>".
 // The hashes are their HashString, nearest first; the list is empty with
 // fewer than two ids, else "# %2u" of the number of older ids followed, for
 // each older id from the second-nearest to the oldest, by a blank and its
 // hash in lower-case hex.
-void ParseReferences(std::string_view references, ParsedReferences& out);
+void ParseReferences(std::string_view references, ParsedReferences& out,
+                     IdHashCache* cache = nullptr);
 // The same into strings; returns the number of ids.
 std::size_t ParseReferences(const std::string& references, std::string* list,
                             std::vector<std::int32_t>* hashes);

@@ -193,11 +193,12 @@ void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   ArticleRec rec = template_;
   rec.number = number;
   rec.subjectHash = HashSubject(subject);
-  rec.messageIdHash = HashMessageId(messageId);
+  // Entered in the cache of ids for the References of later replies.
+  rec.messageIdHash = idHashes_.Hash(messageId);
   if (ids_.MarkSeen(rec.messageIdHash, rec.subjectHash, number)) return;
   rec.date = DateSeconds(date_);
 
-  ParseReferences(NextField(rest), refs_);
+  ParseReferences(NextField(rest), refs_, &idHashes_);
   NextField(rest);  // bytes
   rec.lines = ParseLineCount(NextField(rest));
 

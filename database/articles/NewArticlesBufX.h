@@ -135,6 +135,7 @@ class NewArticlesBufX {
   std::string messageId_;
   std::string date_;
   ParsedReferences refs_;
+  IdHashCache idHashes_;
   ArticleRec template_;
   std::int32_t cursor_ = 1;
   FastMem textPool_;
