@@ -88,6 +88,8 @@ void ArticleIdTable::Register(const ArticleRec& rec) {
 }
 
 ArticleIdTable::Node* ArticleIdTable::FindKey(std::int32_t key1, std::int32_t key2) const {
+  // A fetch into an empty group looks up nothing.
+  if (table_.Count() == 0) return nullptr;
   const std::uint32_t bucket = FastHashTable<Node>::BucketOf(
       static_cast<std::uint32_t>(key1), static_cast<std::uint32_t>(key2), kIntakeBuckets);
   return table_.Find(bucket, [&](const Node& n) { return n.key1 == key1 && n.key2 == key2; });
