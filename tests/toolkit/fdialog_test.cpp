@@ -40,6 +40,30 @@ dialog 30001 "%s Test"
 end
 )";
 
+// A page for a dialog to hold, as the property sheet holds its pages.
+const char kPageDescription[] = R"(
+dialog 30005 "Page" child visible
+  static -1 "&Host:"
+  edit 101 ""
+  pushbutton 102 "&Browse"
+end
+)";
+
+// Opens with text in its first edit, and no default button.
+const char kStartDescription[] = R"(
+dialog 30006 "Start"
+  row
+    static -1 "&Name:"
+    edit 101 "old name"
+  end
+  edit 102 "second"
+  row
+    pushbutton 1 "OK"
+    pushbutton 2 "Cancel"
+  end
+end
+)";
+
 class TestDlg : public FDialog {
  public:
   using FDialog::FDialog;
@@ -55,7 +79,11 @@ class TestDlg : public FDialog {
 
 class FDialogTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { AddDialog(kTestDescription); }
+  static void SetUpTestSuite() {
+    AddDialog(kTestDescription);
+    AddDialog(kPageDescription);
+    AddDialog(kStartDescription);
+  }
   void TearDown() override {
     DeleteTopLevelWidgets();
   }
@@ -363,6 +391,57 @@ TEST_F(FDialogTest, AnExceptionInAHandlerReachesTheErrorHandlerAndTheDialogGoesO
   });
   EXPECT_EQ(result, 2);
   EXPECT_EQ(errors.texts, std::vector<std::string>{"Thrown by a handler"});
+}
+
+TEST_F(FDialogTest, APageSitsInItsDialogAndHandsItEscapeAndEnter) {
+  struct Case {
+    const char* what;
+    int key;
+    int result;
+  };
+  const Case cases[] = {
+      {"Escape is the dialog's Cancel", Qt::Key_Escape, IDCANCEL},
+      {"Enter is the dialog's default button", Qt::Key_Return, IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDlg dialog(nullptr, kTestDlg);
+    int result = RunModalWith(dialog, [&] {
+      FDialog inside(dialog.Window(), 30005);
+      ASSERT_TRUE(inside.Create());
+      QDialog* window = inside.Window();
+      EXPECT_FALSE(window->isWindow());
+      EXPECT_EQ(window->parentWidget(), dialog.Window());
+      EXPECT_TRUE(window->isVisible());
+      inside.FocusDlgItem(101);
+      // With the dialog's Cancel disabled, Escape does nothing at all.
+      dialog.EnableDlgItem(IDCANCEL, false);
+      SendKey(inside.Item(101), Qt::Key_Escape);
+      EXPECT_TRUE(dialog.IsRunningModal());
+      EXPECT_NE(inside.Window(), nullptr);
+      dialog.EnableDlgItem(IDCANCEL, true);
+      SendKey(inside.Item(101), c.key);
+      EXPECT_NE(inside.Window(), nullptr);  // the page is the dialog's to end
+    });
+    EXPECT_EQ(result, c.result);
+  }
+}
+
+TEST_F(FDialogTest, TheFirstEditTakesTheFocusWithItsTextSelected) {
+  FDialog dialog(nullptr, 30006);
+  int result = RunModalWith(dialog, [&] {
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Item(101));
+    Type(dialog.Window(), "new");
+    EXPECT_EQ(dialog.GetDlgItemString(101), "new");
+    // Tabbing to the next edit selects its text too.
+    SendKey(dialog.Window(), Qt::Key_Tab);
+    Type(dialog.Window(), "2");
+    EXPECT_EQ(dialog.GetDlgItemString(102), "2");
+    // No button is the default: Enter is OK, as the dialog manager sends it.
+    EXPECT_FALSE(dialog.ItemAs<QPushButton>(IDCANCEL)->isDefault());
+    SendKey(dialog.Window(), Qt::Key_Return);
+  });
+  EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(FDialogTest, ControlHelpersReadAndSetTheControls) {
