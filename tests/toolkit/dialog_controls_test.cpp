@@ -133,7 +133,7 @@ TEST_F(DialogControlsTest, TypingIntoAnEmptyRequiredEditEnablesOkAndMakesItTheDe
     Type(dialog.Window(), "x");
     SendKey(dialog.Window(), Qt::Key_Return);
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(DialogControlsTest, ARequiredEditInADialogWithoutOkStillWorks) {
@@ -145,7 +145,7 @@ TEST_F(DialogControlsTest, ARequiredEditInADialogWithoutOkStillWorks) {
     EXPECT_EQ(edit->GetText(), "ab");
     SendKey(noOk.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(DialogControlsTest, TheTextLimitHoldsForTypingNotForTextTheProgramSets) {
@@ -328,7 +328,7 @@ TEST_F(DialogControlsTest, OkWithAValueOutOfRangeKeepsTheDialogOpen) {
       // Cancel asks nothing.
       Click(d.Item(2));
     });
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(host.Boxes().size(), 1u);
   }
 }
@@ -342,7 +342,7 @@ TEST_F(DialogControlsTest, AValidValueOrADisabledEditLetsOkClose) {
     dialog.EnableDlgItem(103, false);
     Click(dialog.Item(1));
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -96,16 +96,16 @@ TEST_F(FDialogTest, EndsWithTheValueOfHowItWasClosed) {
     int result;
   };
   const Case cases[] = {
-      {"OK button", [](TestDlg& d) { Click(d.Item(1)); }, 1},
-      {"Cancel button", [](TestDlg& d) { Click(d.Item(2)); }, 2},
-      {"Escape", [](TestDlg& d) { SendKey(d.Window(), Qt::Key_Escape); }, 2},
-      {"close box", [](TestDlg& d) { CloseBox(d.Window()); }, 2},
+      {"OK button", [](TestDlg& d) { Click(d.Item(IDOK)); }, IDOK},
+      {"Cancel button", [](TestDlg& d) { Click(d.Item(IDCANCEL)); }, IDCANCEL},
+      {"Escape", [](TestDlg& d) { SendKey(d.Window(), Qt::Key_Escape); }, IDCANCEL},
+      {"close box", [](TestDlg& d) { CloseBox(d.Window()); }, IDCANCEL},
       {"Enter presses the default button",
        [](TestDlg& d) {
          d.FocusDlgItem(101);
          SendKey(d.Window(), Qt::Key_Return);
        },
-       1},
+       IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,21 +122,21 @@ TEST_F(FDialogTest, TheObjectKeepsWhatItReadAfterTheWindowIsGone) {
     dialog.SetDlgItemString(101, "news.example.org");
     Click(dialog.Item(1));
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dialog.name, "news.example.org");
   // The same object can be run again.
-  EXPECT_EQ(RunModalWith(dialog, [&] { SendKey(dialog.Window(), Qt::Key_Escape); }), 2);
+  EXPECT_EQ(RunModalWith(dialog, [&] { SendKey(dialog.Window(), Qt::Key_Escape); }), IDCANCEL);
 }
 
 TEST_F(FDialogTest, WithoutADescriptionItIsNotRun) {
   FDialog missing(nullptr, 39999);
-  EXPECT_EQ(missing.RunModal(), -1);
+  EXPECT_EQ(missing.RunModal(), kDialogNotRun);
   EXPECT_FALSE(missing.Create());
 
   // A control object whose id the description lacks.
   FDialog dialog(nullptr, kTestDlg);
   new DlgControl(&dialog, 777);
-  EXPECT_EQ(dialog.RunModal(), -1);
+  EXPECT_EQ(dialog.RunModal(), kDialogNotRun);
   EXPECT_EQ(dialog.Window(), nullptr);
 }
 
@@ -366,7 +366,7 @@ TEST_F(FDialogTest, SetDefaultButtonMovesTheDefaultAndEnterFollowsIt) {
     dialog.FocusDlgItem(101);
     SendKey(dialog.Window(), Qt::Key_Return);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(FDialogTest, EscapeIsRefusedWhileCancelIsDisabled) {
@@ -378,7 +378,7 @@ TEST_F(FDialogTest, EscapeIsRefusedWhileCancelIsDisabled) {
     dialog.EnableDlgItem(2, true);
     SendKey(dialog.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(FDialogTest, AnExceptionInAHandlerReachesTheErrorHandlerAndTheDialogGoesOn) {
@@ -389,7 +389,7 @@ TEST_F(FDialogTest, AnExceptionInAHandlerReachesTheErrorHandlerAndTheDialogGoesO
     EXPECT_TRUE(dialog.IsRunningModal());
     SendKey(dialog.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(errors.texts, std::vector<std::string>{"Thrown by a handler"});
 }
 
@@ -472,7 +472,7 @@ TEST_F(FDialogTest, ControlHelpersReadAndSetTheControls) {
   EXPECT_EQ(dialog.GetDlgItemRect(999), QRect());
   QRect rect = dialog.GetDlgItemRect(101);
   EXPECT_EQ(rect.size(), dialog.Item(101)->size());
-  dialog.Destroy(2);
+  dialog.Destroy(IDCANCEL);
   EXPECT_EQ(dialog.Window(), nullptr);
   EXPECT_EQ(dialog.Item(101), nullptr);
 }

@@ -167,7 +167,7 @@ TEST_F(ProgressDlgTest, CancelOnlySetsTheFlagAndTheCloseBoxDoesNothing) {
   for (int i = 0; i < 3 && !progress.Cancelled(); ++i) progress.AddDone(1);
   EXPECT_TRUE(progress.Cancelled());
   EXPECT_TRUE(progress.Window()->isVisible());
-  progress.Destroy(2);
+  progress.Destroy(IDCANCEL);
 }
 
 TEST_F(ProgressDlgTest, EnterNeverPressesCancel) {
