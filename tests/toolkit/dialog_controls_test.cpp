@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 #include "foundation/support/ScriptedMessageBoxHost.h"
 #include "support/DialogTestKit.h"
+#include "toolkit/DialogUnits.h"
 #include "toolkit/FComboBox.h"
 #include "toolkit/FEdit.h"
 #include "toolkit/FListBox.h"
@@ -266,6 +268,34 @@ TEST(TabStopsTest, ATabGoesToTheFirstStopPastTheText) {
       {"no tab", {500}, {50, 90}, {0}},
   };
   for (const auto& c : cases) EXPECT_EQ(TabColumnStarts(c.widths, c.stops), c.starts) << c.what;
+}
+
+// The rightmost column of the first entry that is not the background.
+int RightmostInk(QListWidget& list) {
+  QImage image = list.viewport()->grab().toImage();
+  const QRect row = list.visualItemRect(list.item(0));
+  const QRgb background = image.pixel(image.width() - 1, row.center().y());
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      if (image.pixel(x, y) != background) return x;
+  return -1;
+}
+
+TEST(TabStopListTest, AHeaderNamePastTheFirstStopPushesItsValueToTheNext) {
+  QListWidget list;
+  list.resize(600, 120);
+  SetListTabStops(&list, {50, 90});
+  const int first = DluToPixelsX(&list, 50);
+  const int second = DluToPixelsX(&list, 90);
+  QString name = QStringLiteral("X");
+  while (list.fontMetrics().horizontalAdvance(name) <= first + 4) name += QLatin1Char('x');
+  ASSERT_LT(list.fontMetrics().horizontalAdvance(name), second);
+  list.addItem(name + QStringLiteral("\tV"));
+  list.show();
+  Pump();
+  list.setCurrentRow(-1);  // no focus frame across the row
+  // The value is drawn at the second stop, not over the name at the first.
+  EXPECT_GE(RightmostInk(list), second);
 }
 
 TEST_F(DialogControlsTest, NumEditClampsWhatItShowsAndReadsLikeAtol) {
