@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,18 @@
 #include "foundation/ParamTable.h"
 #include "msgformat/DateHeader.h"
 #include "support/SettingsScratch.h"
+
+// The program's allocator (foundation) takes its blocks from malloc, which
+// this program's link wraps (date_exactness.cmake): every allocation is
+// counted, so that a test can show that a reading makes none.
+extern "C" void* __real_malloc(std::size_t size);
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+extern "C" void* __wrap_malloc(std::size_t size) {
+  ++allocations;
+  return __real_malloc(size);
+}
 
 namespace {
 
@@ -197,6 +211,29 @@ TEST_F(DateExactnessTest, CommonFormsAreReadQuickly) {
     EXPECT_TRUE(*parsed) << text;
     EXPECT_TRUE(Agree(text)) << text;
   }
+}
+
+// Intake reads a date for every article: the quick reading allocates
+// nothing, with or without a zone in the text.
+TEST_F(DateExactnessTest, QuickReadingAllocatesNothing) {
+  const std::string texts[] = {"Tue, 3 Jun 2008 11:05:30 +0000", "3 Jun 2008 11:05 GMT",
+                               "Tue, 03 Jun 2008 11:05:30 -0700 (PDT)", "03 Jun 2008 11:05:30"};
+  for (int assumeLocal : {0, 1}) {
+    ParamTable::SetInt(kParamTimeZoneAssumeLocal, assumeLocal);
+    for (const std::string& text : texts) {
+      AbsDate date;
+      ASSERT_TRUE(ParseHeaderDate(text, date)) << text;
+      const long before = allocations;
+      ParseHeaderDate(text, date);
+      MakeDateFromHeader(text);
+      EXPECT_EQ(allocations - before, 0) << text;
+    }
+  }
+  // The count works: the full reading's scanner allocates its buffers.
+  const long before = allocations;
+  AbsDate date;
+  ParseHeaderDateFull(texts[0], date);
+  EXPECT_GT(allocations - before, 0);
 }
 
 }  // namespace
