@@ -68,4 +68,17 @@ void BM_DateMix(benchmark::State& state) {
 BENCHMARK(BM_DateMix<ParseHeaderDate>)->Name("BM_DateMix/ParseHeaderDate");
 BENCHMARK(BM_DateMix<date_header_internal::ParseHeaderDateFull>)->Name("BM_DateMix/FullReading");
 
+// The one form most servers write.
+template <bool (*Parse)(const std::string&, AbsDate&)>
+void BM_CommonForm(benchmark::State& state) {
+  const std::string text = "Tue, 3 Jun 2008 11:05:30 +0000";
+  for (auto _ : state) {
+    AbsDate date;
+    benchmark::DoNotOptimize(Parse(text, date));
+    benchmark::DoNotOptimize(date);
+  }
+}
+BENCHMARK(BM_CommonForm<ParseHeaderDate>)->Name("BM_CommonForm/ParseHeaderDate");
+BENCHMARK(BM_CommonForm<date_header_internal::ParseHeaderDateFull>)->Name("BM_CommonForm/FullReading");
+
 }  // namespace

@@ -99,7 +99,8 @@ TimeZone NoZoneGiven() {
 
 // Seconds since 1970 GMT of a valid local date in its zone, in 64 bits.
 std::int64_t EpochSeconds(const DateTimeParts& p, const TimeZone& zone) {
-  const std::int64_t days = Date::DayNumber(p.year, p.month, p.day) - Date::DayNumber(1970, 1, 1);
+  static const std::int32_t kEpochDay = Date::DayNumber(1970, 1, 1);
+  const std::int64_t days = Date::DayNumber(p.year, p.month, p.day) - kEpochDay;
   return days * 86400 + p.hour * 3600 + p.minute * 60 + p.second - zone.EffectiveOffset();
 }
 
