@@ -239,10 +239,12 @@ TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
   struct Pump : MessagePump {
     ArticleList* list;
     bool refused = true;
+    bool waited = true;
     void PumpWaitingMessages() override {
       refused = refused && !list->OpenBodyWriter(0) && !list->CreateNewArticlesBuf(0, 1, 9);
       list->SetRead(0, true);
       list->DeleteAll();
+      waited = waited && list->GetCount() == 6 && list->GetItem(0, 1).unread;
     }
   } pump;
   pump.list = list;
@@ -250,8 +252,10 @@ TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
   EXPECT_TRUE(list->Compact(nullptr));
   InstallMessagePump(nullptr);
   EXPECT_TRUE(pump.refused);
-  EXPECT_EQ(list->GetCount(), 6);
-  EXPECT_TRUE(list->GetItem(0, 1).unread);
+  EXPECT_TRUE(pump.waited);
+  // What waited is applied once the copy is in place.
+  EXPECT_EQ(list->GetCount(), 0);
+  FetchThreads();
   // And a compaction waits for a body writer that is out.
   std::unique_ptr<OStreamFile> writer = list->OpenBodyWriter(2);
   ASSERT_TRUE(writer);
