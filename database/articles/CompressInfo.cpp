@@ -88,14 +88,21 @@ std::string ReadMarker(const std::string& path) {
   return text;
 }
 
-// Whether the index on the disk is the one the marker announced: then the
-// copy is the store.  An empty marker announces nothing (the copy was not
-// finished).
+// Whether the copy is the store: the marker holds the fingerprints of the
+// index before the copy and of the one naming the copy, and the index on
+// the disk is no longer the old one (it is the new one, or one that the
+// program wrote later while working on the copy).  An empty marker says
+// the copy was never finished.
 bool IndexCommitted(const CompactionFiles& files) {
-  const std::string expected = ReadMarker(files.marker);
-  if (expected.empty()) return false;
+  const std::string marker = ReadMarker(files.marker);
+  const std::size_t split = marker.find('\n');
+  if (split == std::string::npos || split + 1 >= marker.size()) return false;
+  const std::string before = marker.substr(0, split + 1);
+  // A copy that moved no record fits either index; it is taken, or the
+  // space it gave back would be lost.
+  if (marker.substr(split + 1) == before) return true;
   std::vector<ArticleRec> records;
-  return ReadIndexRecords(files.index, records) && CompactionFingerprint(records) == expected;
+  return ReadIndexRecords(files.index, records) && CompactionFingerprint(records) != before;
 }
 
 void RemoveSynced(const std::string& path) {
@@ -130,7 +137,10 @@ void SettleWithStoreOpen(ArticleFile& file, const CompactionFiles& files) {
   try {
     SettleMarkedCopy(files);
   } catch (...) {
-    store.Reopen(files.store);
+    // The copy that the index names stays the store until the next open
+    // puts it in place.
+    const bool copyIsStore = durable::Exists(files.copy) && IndexCommitted(files);
+    store.Reopen(copyIsStore ? files.copy : files.store);
     throw;
   }
   store.Reopen(files.store);
@@ -209,6 +219,7 @@ bool CompactArticles(ArticleFile& file, ProgressMeter* progress) {
   if (n == 0 || !file.Store()) return false;
   std::vector<ArticleRec> records(static_cast<std::size_t>(n) + 1);
   if (!file.ReadAllRecords(records.data())) return false;
+  const std::string before = CompactionFingerprint(records);
   const CompactionFiles files(file.GroupId());
   // Whatever an earlier run left is settled before this one starts.
   SettleWithStoreOpen(file, files);
@@ -221,7 +232,7 @@ bool CompactArticles(ArticleFile& file, ProgressMeter* progress) {
       return false;
     }
     // From here on the index on the disk says which file is the store.
-    Check(durable::WriteFileReplacing(files.marker, CompactionFingerprint(records)),
+    Check(durable::WriteFileReplacing(files.marker, before + CompactionFingerprint(records)),
           files.marker);
   } catch (...) {
     DropCopy(files);

@@ -7,14 +7,15 @@
 // Commit protocol (names in the home directory):
 //   1. an empty marker %08lX.CPY is created, synced, before the copy starts;
 //   2. the copy goes to %08lX.TDA, which is forced to the disk;
-//   3. the marker is replaced by the fingerprint of the new index records;
+//   3. the marker is replaced by the fingerprints of the old and the new
+//      index records;
 //   4. the new index is written to the TID and renamed over the IDX;
 //   5. the TDA is renamed over the DAT;
 //   6. the marker goes.
 // The marker has a name of its own: every index commit renames its TID, so
 // a TID says nothing about a copy.  At the next open a TDA beside a marker
-// is finished when the index on the disk has the marker's fingerprint and
-// undone otherwise.  Databases of older versions marked a copy with an
+// is undone when the marker is empty or the index on the disk is still the
+// old one, and finished otherwise.  Databases of older versions marked a copy with an
 // empty TID instead: a TDA beside a TID is undone, a TDA alone finished.
 #include <cstdint>
 #include <string>
@@ -36,7 +37,8 @@ bool CompactArticles(ArticleFile& file, ProgressMeter* progress);
 // store under the new index would lose the articles.
 void RecoverArticleFiles(std::uint32_t groupId);
 
-// The marker's text for an index whose records 1 ... n are these.
+// One line of the marker: the fingerprint of an index whose records 1 ... n
+// are these.
 std::string CompactionFingerprint(const std::vector<ArticleRec>& records);
 
 // BlkFile::GetStats of a group's DAT opened by name; zeros without one.
