@@ -31,7 +31,8 @@ std::string BodyFor(std::uint32_t number) {
 // the list (as any other writer of the index would).
 class ArrivalsPump : public MessagePump {
  public:
-  explicit ArrivalsPump(ArticleList* list) : list_(list) { InstallMessagePump(this); }
+  // gone: retrievals report articles gone (which the next merge purges).
+  ArrivalsPump(ArticleList* list, bool gone) : list_(list), gone_(gone) { InstallMessagePump(this); }
   ~ArrivalsPump() override { InstallMessagePump(nullptr); }
   void PumpWaitingMessages() override {
     const std::int32_t n = list_->GetCount();
@@ -39,7 +40,7 @@ class ArrivalsPump : public MessagePump {
     const auto k = static_cast<std::int32_t>(calls_++ % static_cast<unsigned>(n));
     list_->SetRead(k, calls_ % 2 == 0);
     list_->FlushState();
-    if (!list_->HasBody(k)) {
+    if (gone_ && !list_->HasBody(k)) {
       list_->AddPending(SetN(static_cast<std::uint32_t>(k), true));
       list_->StoreBody(k, nullptr);
     }
@@ -51,6 +52,7 @@ class ArrivalsPump : public MessagePump {
 
  private:
   ArticleList* list_;
+  bool gone_;
   unsigned calls_ = 0;
 };
 
@@ -76,9 +78,9 @@ class ArticleCrashTest : public ArticleDbTest {
   }
 
   // A compaction with arrivals during its copy.
-  void CompactWithArrivals() {
+  void CompactWithArrivals(bool gone) {
     ArticleListView child(listId, true);
-    ArrivalsPump pump(child.List());
+    ArrivalsPump pump(child.List(), gone);
     child.List()->Compact(nullptr);
   }
 
@@ -97,7 +99,7 @@ class ArticleCrashTest : public ArticleDbTest {
         buf.reset();
         if (next % 2 == 0) StoreBodyOf(l, next);
       }
-      CompactWithArrivals();
+      CompactWithArrivals(false);
     }
   }
 
@@ -188,7 +190,7 @@ TEST_F(ArticleCrashTest, CompactionStoppedAtEveryDiskCallLosesNothing) {
       });
       durable::IoFaultScope scope(plan);
       try {
-        CompactWithArrivals();
+        CompactWithArrivals(true);
       } catch (...) {
         ::_exit(2);
       }
