@@ -3,7 +3,7 @@
 #include "database/docview/ChangeList.h"
 
 DeferredChanges::Change DeferredChanges::Single(Kind kind, std::int32_t index, bool flag) {
-  Change change{kind};
+  Change change(kind);
   change.index = index;
   change.flag = flag;
   return change;
@@ -11,14 +11,14 @@ DeferredChanges::Change DeferredChanges::Single(Kind kind, std::int32_t index, b
 
 DeferredChanges::Change DeferredChanges::OfSet(Kind kind, const SetN& set, bool flag,
                                                std::uint16_t state) {
-  Change change{kind};
+  Change change(kind);
   change.set = set;
   change.flag = flag;
   change.state = state;
   return change;
 }
 
-DeferredChanges::Change DeferredChanges::Whole(Kind kind) { return Change{kind}; }
+DeferredChanges::Change DeferredChanges::Whole(Kind kind) { return Change(kind); }
 
 bool DeferredChanges::IsSingle(Kind kind) {
   return kind == Kind::kBodyUnavailable || kind == Kind::kSavedNote || kind == Kind::kSetRead;

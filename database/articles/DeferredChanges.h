@@ -34,6 +34,7 @@ class DeferredChanges {
   };
 
   struct Change {
+    explicit Change(Kind k = Kind::kDeleteAll) : kind(k) {}
     Kind kind;
     std::int32_t index = -1;  // the article of a single-article change
     SetN set;                 // the articles of a set change
