@@ -10,6 +10,16 @@
 namespace {
 constexpr int kTooLongId = 4191;
 
+// The get area of a stream buffer, so that a run is read in bulk and yet not
+// one character beyond it is taken from the stream.  std::streambuf keeps
+// these members protected; pointers to them may be formed through a derived
+// class and used on any stream buffer.
+struct GetArea : std::streambuf {
+  static const char* Next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
+  static const char* End(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
+  static void Skip(std::streambuf& b, int count) { (b.*&GetArea::gbump)(count); }
+};
+
 int CheckedCapacity(int capacity) {
   if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
   return capacity;
@@ -58,6 +68,77 @@ int Scanner::ReadStream() {
   if (ch == '\n') ++line_;
   column_ = (ch == '\r' || ch == '\n') ? 0 : column_ + 1;
   return ch;
+}
+
+void Scanner::CountRead(const char* text, long count) {
+  charsRead_ += count;
+  const char* end = text + count;
+  const char* lastBreak = nullptr;
+  for (const char* p = text; p < end; ++p)
+    if (*p == '\n' || *p == '\r') {
+      if (*p == '\n') ++line_;
+      lastBreak = p;
+    }
+  column_ = lastBreak ? static_cast<int>(end - lastBreak - 1) : column_ + static_cast<int>(count);
+}
+
+std::string Scanner::Pending() const {
+  CheckBuffer();
+  std::string pending(&buffer_[tokenLength_], buffered_ - tokenLength_);
+  if (tokenReturned_ && !pending.empty()) pending[0] = saved_;
+  return pending;
+}
+
+long Scanner::TakeRun(const RunChars& inRun, std::string* out) {
+  PutBackSaved();
+  DropToken();
+  inputUsed_ = false;
+  long taken = TakeBufferedRun(inRun, out);
+  if (buffered_ == 0 && !endPending_) taken += TakeStreamRun(inRun, out);
+  // An empty token stands in front of what is left.
+  saved_ = buffer_[0];
+  buffer_[0] = '\0';
+  tokenReturned_ = true;
+  return taken;
+}
+
+long Scanner::TakeBufferedRun(const RunChars& inRun, std::string* out) {
+  int count = 0;
+  while (count < buffered_ && inRun[static_cast<unsigned char>(buffer_[count])]) ++count;
+  if (count == 0) return 0;
+  // Buffered characters were counted when they were read.
+  if (out) out->append(buffer_.get(), count);
+  previous_ = static_cast<unsigned char>(buffer_[count - 1]);
+  std::memmove(&buffer_[0], &buffer_[count], buffered_ - count);
+  buffered_ -= count;
+  return count;
+}
+
+long Scanner::TakeStreamRun(const RunChars& inRun, std::string* out) {
+  std::streambuf* buffer = input_->rdbuf();
+  long taken = 0;
+  while (buffer && input_->good()) {
+    const char* next = GetArea::Next(*buffer);
+    const char* end = GetArea::End(*buffer);
+    if (next == end) {
+      // Refills the get area without taking a character; at the end the
+      // next match reads the end itself.
+      if (buffer->sgetc() == std::char_traits<char>::eof()) break;
+      continue;
+    }
+    const char* stop = next;
+    while (stop < end && inRun[static_cast<unsigned char>(*stop)]) ++stop;
+    const int count = static_cast<int>(stop - next);
+    if (count > 0) {
+      if (out) out->append(next, count);
+      CountRead(next, count);
+      previous_ = static_cast<unsigned char>(stop[-1]);
+      GetArea::Skip(*buffer, count);
+      taken += count;
+    }
+    if (stop < end) break;
+  }
+  return taken;
 }
 
 void Scanner::CheckBuffer() const {

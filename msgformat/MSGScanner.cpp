@@ -26,6 +26,18 @@ int StartConditionOf(int mode) {
 
 bool IsTooLong(const XError& e) { return e.MessageId() == BaseParser::kSymbolTooLong; }
 
+RunChars AllBut(std::string_view stops) {
+  RunChars run;
+  run.fill(true);
+  for (char c : stops) run[static_cast<unsigned char>(c)] = false;
+  return run;
+}
+
+// In a header value every character but CR, LF and NUL is a token of its
+// own that leaves the scanner in VALUE (MSGScanner.rules), so such runs are
+// taken whole.  A NUL is left to Lex(): it comes back as the end.
+const RunChars kValueRun = AllBut(std::string_view("\r\n\0", 3));
+
 }  // namespace
 
 void MSGScanner::SetMode(int mode) {
@@ -57,7 +69,10 @@ void MSGScanner::SkipValue() {
   // A NUL inside the value is skipped too: the real end resets the start
   // condition.
   int token;
-  while (StartCondition() == MSGScannerTables::VALUE) LexInHeader(token);
+  while (StartCondition() == MSGScannerTables::VALUE) {
+    TakeRun(kValueRun, nullptr);
+    LexInHeader(token);
+  }
 }
 
 std::uint16_t MSGScanner::NextField(std::string* name) {
@@ -77,6 +92,7 @@ std::uint16_t MSGScanner::NextField(std::string* name) {
 bool MSGScanner::ReadValueInto(std::string& value) {
   SetMode(MSGMODE_VALUE);
   for (;;) {
+    TakeRun(kValueRun, &value);
     int token;
     if (!LexInHeader(token)) {
       SkipValue();
