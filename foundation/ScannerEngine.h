@@ -117,8 +117,9 @@ class Scanner {
  private:
   void PutBackSaved();
   void DropToken();
-  bool HasTransitions(const ScanTables& t, int state) const;
-  static int NextState(const ScanTables& t, int state, int ch);
+  class WaitingChars;
+  // Counts and hands over to the stream the characters a match took in place.
+  void CommitWaiting(WaitingChars& waiting);
   // Steps the automaton from the start state; false when the input ended
   // with nothing matched and Wrap() ended it.
   bool RunAutomaton(const ScanTables& t);
