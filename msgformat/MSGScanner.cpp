@@ -38,6 +38,14 @@ RunChars AllBut(std::string_view stops) {
 // taken whole.  A NUL is left to Lex(): it comes back as the end.
 const RunChars kValueRun = AllBut(std::string_view("\r\n\0", 3));
 
+// The characters of a header name, and the colon that ends one.
+const RunChars kNameRun = AllBut("\r\n :");
+const RunChars kColonRun = [] {
+  RunChars run{};
+  run[':'] = true;
+  return run;
+}();
+
 }  // namespace
 
 void MSGScanner::SetMode(int mode) {
@@ -53,16 +61,28 @@ void MSGScanner::Restart(int mode) {
 // Only a field name with its colon and blanks, or a continuation break with
 // its blanks, can outgrow the buffer, and neither holds a line end.  So
 // after the buffer is dropped the rest of that header line, continuations
-// and all, reads as value: the caller skips it.
+// and all, reads as value: the caller skips it.  A run of name characters
+// that no colon ends is no name at all, whatever its length: its characters
+// are dropped one by one as strays, so it is dropped whole and the header
+// line is read on.
 bool MSGScanner::LexInHeader(int& token) {
-  try {
-    token = Lex();
-    return true;
-  } catch (const XError& e) {
-    if (!IsTooLong(e)) throw;
+  for (;;) {
+    try {
+      token = Lex();
+      return true;
+    } catch (const XError& e) {
+      if (!IsTooLong(e)) throw;
+    }
+    if (StartCondition() != MSGScannerTables::HEADER || LongRunIsName()) break;
   }
   Restart(MSGMODE_VALUE);
   return false;
+}
+
+bool MSGScanner::LongRunIsName() {
+  if (Pending().find(':') != std::string::npos) return true;
+  TakeRun(kNameRun, nullptr);
+  return TakeRun(kColonRun, nullptr) == 1;
 }
 
 void MSGScanner::SkipValue() {
