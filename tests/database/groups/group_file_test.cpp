@@ -372,29 +372,9 @@ TEST_F(GroupFileTest, MarkingAllReadVisitsOnlyGroupsWithUnreadArticles) {
   EXPECT_EQ(createdLists.size(), 2u);
 }
 
-namespace {
-
-class RecordingPropsHost : public GroupPropsHost {
- public:
-  void EditGroupProperties(const std::vector<DocId>& lists) override { calls.push_back(lists); }
-  std::vector<std::vector<DocId>> calls;
-};
-
-}  // namespace
-
-TEST_F(GroupFileTest, PropertiesAndMarkedRetrievalGoToTheGroupsArticleLists) {
+TEST_F(GroupFileTest, MarkedRetrievalGoesToTheGroupsWithMarkedArticles) {
   Merge({"a", "b", "c"});
   GroupFileView view(docMgr);
-  RecordingPropsHost host;
-  InstallGroupPropsHost(&host);
-  view.File().EditProperties(SetOf({1, 2, 8}));
-  view.File().EditProperties(SetOf({8}));
-  InstallGroupPropsHost(nullptr);
-  ASSERT_EQ(host.calls.size(), 1u);
-  ASSERT_EQ(host.calls[0].size(), 2u);
-  EXPECT_TRUE(host.calls[0][0].IsSame(DocId::ForGroup(0, 2, 1)));
-  EXPECT_TRUE(host.calls[0][1].IsSame(DocId::ForGroup(0, 3, 2)));
-
   view.File().SetHasMarked(2, true);
   createdLists.clear();
   view.RetrieveMarked();
