@@ -17,12 +17,6 @@ constexpr std::uint32_t kRestoreFailedLine = 1603;
 
 constexpr char kJournalText[] = "GROUPS.DAT GROUPS.IDX\r\n";
 
-GroupFilesCommit::StepHook g_stepHook = nullptr;
-
-void Step(int step) {
-  if (g_stepHook) g_stepHook(step);
-}
-
 [[noreturn]] void Fail(std::uint32_t line, const std::string& path, IoResult failure) {
   throw XError(MakeErrorCode(kErrCatApp, kModGroupMerge, line), -1,
                FormatString("Unable to write database file %s (%s).", path.c_str(),
@@ -89,26 +83,19 @@ void MakeJournal() {
 
 }  // namespace
 
-void GroupFilesCommit::SetStepHook(StepHook hook) { g_stepHook = hook; }
-
 void GroupFilesCommit::Commit(FileTransBase& names, FileTransBase& index, Order order) {
   const std::string namePath = HomeFilePath(kGroupNameFileName);
   const std::string indexPath = HomeFilePath(kGroupIndexFileName);
   MakeBackups();
-  Step(1);
   MakeJournal();
-  Step(2);
   try {
     if (order == Order::NamesFirst) {
       names.Commit(namePath, nullptr);
-      Step(3);
       index.Commit(indexPath, nullptr);
     } else {
       index.Commit(indexPath, nullptr);
-      Step(3);
       names.Commit(namePath, nullptr);
     }
-    Step(4);
   } catch (...) {
     PutOldPairBack();
     throw;
@@ -123,7 +110,6 @@ void GroupFilesCommit::Commit(FileTransBase& names, FileTransBase& index, Order 
   // The new pair is whole and in place; should the removal of the journal
   // not reach the disk, a crash brings back the old pair, which is whole too.
   (void)SyncHomeDir();
-  Step(5);
 }
 
 bool GroupFilesCommit::RecoverInterrupted() {

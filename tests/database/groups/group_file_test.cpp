@@ -7,6 +7,7 @@
 #include "database/groups/GroupFile.h"
 #include "database/groups/GroupHosts.h"
 #include "database/store/LittleEndian.h"
+#include "platform/IoFaults.h"
 #include "support/GroupDbFixture.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
@@ -323,11 +324,17 @@ TEST_F(GroupFileTest, AFailedDeletionKeepsTheFilesAndTheArticles) {
   Merge(names);
   MakeArticleDb(1, 3);
   const std::vector<std::uint8_t> dat = Bytes("GROUPS.DAT"), idx = Bytes("GROUPS.IDX");
-  std::string error = RunWithFileSizeLimit(4096, [this] {
-    ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
+  ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
+  durable::IoFaultPlan plan;
+  plan.DiskFullAfter(4096);
+  std::string error = "no error";
+  try {
+    durable::IoFaultScope scope(plan);
     GroupFileView view(docMgr);
     view.File().DeleteGroups(SetOf({0}));
-  });
+  } catch (const XError& e) {
+    error = e.what();
+  }
   EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << error;
   EXPECT_EQ(Bytes("GROUPS.DAT"), dat);
   EXPECT_EQ(Bytes("GROUPS.IDX"), idx);

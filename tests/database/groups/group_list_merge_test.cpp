@@ -8,6 +8,7 @@
 #include "database/docview/ChangeList.h"
 #include "database/groups/GroupFile.h"
 #include "database/store/ProgressMeter.h"
+#include "platform/IoFaults.h"
 #include "support/GroupDbFixture.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
@@ -238,11 +239,17 @@ TEST_F(GroupListMergeTest, AFailedWriteLeavesTheFilesAndTheDroppedGroupsArticles
   MakeArticleDb(2, 4);
   const std::vector<std::uint8_t> names = Bytes("GROUPS.DAT"), index = Bytes("GROUPS.IDX");
   const std::string temp = dir.File("GRPDAT.TMP");
-  std::string error = RunWithFileSizeLimit(4096, [this] {
-    std::vector<std::string> list = Numbered("a.long.name.of.a.group.", 400);
-    list.push_back("a");
+  std::vector<std::string> list = Numbered("a.long.name.of.a.group.", 400);
+  list.push_back("a");
+  durable::IoFaultPlan plan;
+  plan.DiskFullAfter(4096);
+  std::string error = "no error";
+  try {
+    durable::IoFaultScope scope(plan);
     Merge(list, EXTINCT_DELETE_ALL);
-  });
+  } catch (const XError& e) {
+    error = e.what();
+  }
   EXPECT_EQ(error.rfind("Unable to write database file " + temp + " (", 0), 0u) << error;
   EXPECT_EQ(Bytes("GROUPS.DAT"), names);
   EXPECT_EQ(Bytes("GROUPS.IDX"), index);
