@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/docview/ChangeList.h"
+#include "database/groups/ArticleDatabaseIds.h"
 #include "database/groups/GroupFile.h"
 #include "database/store/ProgressMeter.h"
 #include "platform/IoFaults.h"
@@ -302,4 +303,22 @@ TEST_F(GroupListMergeTest, ProgressRunsAReadPhaseAndAWritePhase) {
   EXPECT_EQ(meter.phases, (std::vector<int>{50, 100}));
   EXPECT_EQ(meter.last, (std::pair<std::int64_t, std::int64_t>{2000, 2000}));
   EXPECT_LT(meter.updates, 40);
+}
+
+TEST(ArticleDatabaseIdsTest, OnlyTheArticleDatabasesOwnIndexNamesCount) {
+  struct Case {
+    const char* name;
+    bool counts;
+    std::uint32_t id;
+  };
+  for (const Case& c : {Case{"0000000A.IDX", true, 10}, Case{"00FFFFFF.IDX", true, 0xFFFFFF},
+                        Case{"0000000a.IDX", false, 0}, Case{"0000000A.idx", false, 0},
+                        Case{"0000000A.DAT", false, 0}, Case{"000000A.IDX", false, 0},
+                        Case{"0000000A.IDX.new", false, 0}, Case{"GROUPS.IDX", false, 0},
+                        Case{"0000000G.IDX", false, 0}}) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t id = 0;
+    EXPECT_EQ(ArticleDatabaseIds::ParseIndexName(c.name, id), c.counts);
+    if (c.counts) EXPECT_EQ(id, c.id);
+  }
 }
