@@ -137,6 +137,33 @@ class GroupIdAllocator {
   std::vector<bool> used_;
 };
 
+// The positions of the nodes in the order of the group database
+// (CompareGroupNames).  Each name is folded once, so that the sort compares
+// folded bytes directly: the folded order, ties broken by the bytes
+// themselves, is that order.
+std::vector<std::uint32_t> SortedByName(const std::vector<GroupName*>& nodes) {
+  std::string folded;
+  std::vector<std::uint32_t> start(nodes.size() + 1);
+  for (std::size_t j = 0; j < nodes.size(); ++j) {
+    start[j] = static_cast<std::uint32_t>(folded.size());
+    for (char c : nodes[j]->Name()) {
+      folded += static_cast<char>(AnsiLower(static_cast<unsigned char>(c)));
+    }
+  }
+  start[nodes.size()] = static_cast<std::uint32_t>(folded.size());
+  auto key = [&](std::uint32_t j) {
+    return std::string_view(folded).substr(start[j], start[j + 1] - start[j]);
+  };
+  std::vector<std::uint32_t> order(nodes.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // string_view compares as unsigned bytes, as the folded comparison does.
+    if (int d = key(a).compare(key(b))) return d < 0;
+    return nodes[a]->Name() < nodes[b]->Name();
+  });
+  return order;
+}
+
 void ShowProgress(ProgressMeter* progress, std::int64_t done, std::int64_t total) {
   if (progress && (done % kProgressStep == 0 || done == total)) {
     progress->SetProgress(done, total);
@@ -179,14 +206,22 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   std::unordered_set<std::int32_t> idsTaken;
   if (n > 0) {
     if (progress) progress->BeginPhase(50);
-    bool read = ForEach(
+    // All names in one transfer rather than one read per record.
+    std::string allNames;
+    bool read = names_.Size() <= 0x7FFFFFFF;
+    if (read) {
+      allNames.resize(static_cast<std::size_t>(names_.Size()));
+      read = names_.ReadSpan(0, static_cast<std::uint32_t>(allNames.size()), allNames.data());
+    }
+    read = read && ForEach(
         [&](GroupRec& rec, std::int32_t i) {
           ShowProgress(progress, i, n);
           nextId = std::max<std::int64_t>(nextId, std::int64_t{rec.Id()} + 1);
-          std::string name;
           // A record without a readable name, or a second record of one
           // name, cannot be written again; it is left out.
-          if (!names_.ReadName(rec, name) || name.empty()) return true;
+          if (!names_.Covers(rec) || rec.NameLength() == 0) return true;
+          const std::string_view name =
+              std::string_view(allNames).substr(rec.NameOffset(), rec.NameLength());
           const std::uint32_t hash = NewGroupsBuf::Hash(name);
           GroupName* node = buf.Find(name, hash);
           if (node && node->InDatabase()) return true;
@@ -230,13 +265,10 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   }
   if (kept > static_cast<std::uint32_t>(kMaxGroups)) TooManyGroups();
 
-  std::vector<std::uint32_t> order(m);
+  std::vector<std::uint32_t> order;
   {
     HourGlass wait;
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&nodes](std::uint32_t a, std::uint32_t b) {
-      return CompareGroupNames(nodes[a]->Name(), nodes[b]->Name()) < 0;
-    });
+    order = SortedByName(nodes);
   }
 
   if (progress) progress->BeginPhase(100);
