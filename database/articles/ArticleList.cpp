@@ -636,7 +636,7 @@ bool ArticleListView::HasGroup(const DocId& id) { return id.name0 != 3 && id.nam
 
 std::uint16_t ArticleListView::GetEmptyGroupAction(std::uint16_t& sampleSize) {
   sampleSize = 0;
-  if (!list_ || ArticleList::CountArticles(list_->GetGroupId()) > 0) return 0;
+  if (!list_ || ArticleList::CountArticles(list_->GetGroupId()) > 0) return kEmptyGroupDoNothing;
   const GroupProps props = list_->GetGroupProps(true);
   sampleSize = props.GetSampleSize();
   return props.GetEmptyGroupAction();
