@@ -1,9 +1,12 @@
 // The date header parser over arbitrary text: it never raises, its result
-// always has 32-bit seconds, and a date it reads is read back the same from
-// the Date header text the program writes for it.
+// always has 32-bit seconds, a date it reads is read back the same from the
+// Date header text the program writes for it, and the quick reading of the
+// common forms gives exactly what the full reading gives whenever it takes a
+// text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "FuzzSettings.h"
@@ -28,6 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   AbsDate date;
   const bool parsed = ParseHeaderDate(text, date);
+  AbsDate full;
+  Check(date_header_internal::ParseHeaderDateFull(text, full) == parsed);
+  AbsDate quick;
+  if (const std::optional<bool> taken = date_header_internal::ParseHeaderDateQuick(text, quick)) {
+    Check(*taken == parsed);
+    Check(quick.Local() == full.Local() && quick.Zone() == full.Zone());
+  }
+  Check(date.Local() == full.Local() && date.Zone() == full.Zone());
   const std::int32_t seconds = MakeDateFromHeader(text).Seconds();
   if (!parsed) return 0;
   Check(date.Seconds() == seconds);

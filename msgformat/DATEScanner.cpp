@@ -1,12 +1,30 @@
 #include "msgformat/DATEScanner.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace {
 
+// No name is longer than this, so a word of up to this many characters packs
+// into one 32-bit key together with its length.
+constexpr std::size_t kLongestKeyword = 3;
+
+constexpr char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal keys for words that are equal without regard to ASCII case, and only
+// for those; words of up to kLongestKeyword characters.
+constexpr std::uint32_t FoldedKey(std::string_view word) {
+  std::uint32_t key = static_cast<std::uint32_t>(word.size());
+  for (char c : word) key = (key << 8) | static_cast<unsigned char>(FoldAscii(c));
+  return key;
+}
+
 struct DateKeyword {
-  const char* name;
+  constexpr DateKeyword(const char* name, int token, std::int16_t value, std::int16_t daylight)
+      : name(name), key(FoldedKey(name)), token(token), value(value), daylight(daylight) {}
+  std::string_view name;
+  std::uint32_t key;
   int token;
   std::int16_t value;  // day, month, or zone hours
   std::int16_t daylight;
@@ -34,6 +52,9 @@ constexpr std::array<DateKeyword, 54> kKeywords = {{
     {"W", DT_ZONE, 10, 0},    {"X", DT_ZONE, 11, 0},    {"Y", DT_ZONE, 12, 0},
 }};
 
+static_assert(std::all_of(kKeywords.begin(), kKeywords.end(),
+                          [](const DateKeyword& k) { return k.name.size() <= kLongestKeyword; }));
+
 struct CommentZone {
   const char* name;
   std::int32_t seconds;
@@ -50,8 +71,6 @@ constexpr std::array<CommentZone, 8> kCommentZones = {{
     {"PST", -28800, 0},
     {"PDT", -28800, 1},
 }};
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -81,15 +100,20 @@ int DATEScanner::Number() {
 }
 
 int DATEScanner::Keyword() {
-  std::string_view word(Text(), static_cast<std::size_t>(Length()));
+  return LookUpWord(std::string_view(Text(), static_cast<std::size_t>(Length())), value_);
+}
+
+int DATEScanner::LookUpWord(std::string_view word, DATESTYPE& value) {
+  value = DATESTYPE{};
+  if (word.size() > kLongestKeyword) return DT_BAD;
+  const std::uint32_t key = FoldedKey(word);
   for (const DateKeyword& k : kKeywords) {
-    if (!EqualAsciiNoCase(word, k.name)) continue;
+    if (k.key != key) continue;
     // Zone values are hours; the token carries seconds.
-    std::int32_t value = k.token == DT_ZONE ? std::int32_t{k.value} * 3600 : k.value;
-    value_ = DATESTYPE{value, k.daylight};
+    const std::int32_t number = k.token == DT_ZONE ? std::int32_t{k.value} * 3600 : k.value;
+    value = DATESTYPE{number, k.daylight};
     return k.token;
   }
-  value_ = DATESTYPE{};
   return DT_BAD;
 }
 

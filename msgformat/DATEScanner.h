@@ -4,6 +4,7 @@
 // DATEScanner.rules.
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include "foundation/ScannerEngine.h"
 
@@ -35,6 +36,12 @@ class DATEScanner : public GScanner<DATESTYPE> {
 
   explicit DATEScanner(std::istream& input) : GScanner(input, kBufferSize) {}
   int Lex() override;
+
+  // A word's token by the keyword table (day, month and zone names, compared
+  // without regard to ASCII case), with its value; DT_BAD for any other word.
+  // The same lookup as the scanner's, for readers of date texts that do
+  // without the scanner.
+  static int LookUpWord(std::string_view word, DATESTYPE& value);
 
  private:
   int Number();

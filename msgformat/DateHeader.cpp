@@ -6,6 +6,7 @@
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
 #include "msgformat/DATEScanner.h"
+#include "msgformat/QuickDateReader.h"
 
 namespace {
 
@@ -34,38 +35,36 @@ class DateTokens {
   DATESTYPE value_;
 };
 
-TimeZone NoZoneGiven() {
-  if (ParamTable::GetInt(kParamTimeZoneAssumeLocal) != 0) return TimeZone::Now();
-  return TimeZone(0, false);
-}
-
 // The zone from the token after the time; a sign must be followed by four
 // digits.  False when the text fails there.
-bool ReadZone(DateTokens& tokens, TimeZone& zone) {
+bool ReadZone(DateTokens& tokens, HeaderDateFields& fields) {
+  fields.zoneGiven = true;
   switch (tokens.Token()) {
     case DT_ZONE:
-      zone = TimeZone(tokens.Value(), tokens.Daylight());
+      fields.zone = TimeZone(tokens.Value(), tokens.Daylight());
       return true;
     case DT_MINUS:
     case DT_PLUS: {
       const bool negative = tokens.Token() == DT_MINUS;
       if (!tokens.NextIs(DT_NUM4)) return false;
       const std::int32_t seconds = NumericZoneToSeconds(tokens.Value());
-      zone = TimeZone(negative ? -seconds : seconds, false);
+      fields.zone = TimeZone(negative ? -seconds : seconds, false);
       return true;
     }
     case DT_NUM4:
-      zone = TimeZone(NumericZoneToSeconds(tokens.Value()), false);
+      fields.zone = TimeZone(NumericZoneToSeconds(tokens.Value()), false);
       return true;
     default:
       // Anything else, the end and a zone in a comment included, is no zone.
-      zone = NoZoneGiven();
+      fields.zoneGiven = false;
       return true;
   }
 }
 
-// The parts and zone as the grammar reads them; false when it fails.
-bool ReadDate(const std::string& text, DateTimeParts& parts, TimeZone& zone) {
+// The fields as the grammar reads them from the scanner's tokens; false when
+// it fails.  Raises when a token is too long for the scanner.
+bool ReadDate(const std::string& text, HeaderDateFields& fields) {
+  DateTimeParts& parts = fields.parts;
   DateTokens tokens(text);
   tokens.Next();
   if (tokens.Token() == DT_DAY) {
@@ -90,28 +89,29 @@ bool ReadDate(const std::string& text, DateTimeParts& parts, TimeZone& zone) {
     parts.second = tokens.Value();
     tokens.Next();
   }
-  return ReadZone(tokens, zone);
+  return ReadZone(tokens, fields);
+}
+
+TimeZone NoZoneGiven() {
+  if (ParamTable::GetInt(kParamTimeZoneAssumeLocal) != 0) return TimeZone::Now();
+  return TimeZone(0, false);
 }
 
 // Seconds since 1970 GMT of a valid local date in its zone, in 64 bits.
 std::int64_t EpochSeconds(const DateTimeParts& p, const TimeZone& zone) {
-  const std::int64_t days = Date::DayNumber(p.year, p.month, p.day) - Date::DayNumber(1970, 1, 1);
+  static const std::int32_t kEpochDay = Date::DayNumber(1970, 1, 1);
+  const std::int64_t days = Date::DayNumber(p.year, p.month, p.day) - kEpochDay;
   return days * 86400 + p.hour * 3600 + p.minute * 60 + p.second - zone.EffectiveOffset();
 }
 
-}  // namespace
-
-std::int32_t NumericZoneToSeconds(std::int32_t hhmm) { return (hhmm / 100) * 3600 + (hhmm % 100) * 60; }
-
-bool ParseHeaderDate(const std::string& text, AbsDate& date) {
-  // Outside text: a token too long for the scanner's buffer or a date the
-  // calendar refuses is a text without a date, never an error.
+// The date of fields that either reading produced: false, with `date`
+// untouched, when they name no instant that the program can hold.
+bool MakeDate(const HeaderDateFields& fields, AbsDate& date) {
   try {
-    DateTimeParts parts;
-    TimeZone zone(0, false);
-    if (!ReadDate(text, parts, zone)) return false;
+    const DateTimeParts& parts = fields.parts;
     if (!DateTime::IsValid(parts)) return false;
     if (parts.year == DateTime::kUnknownYear || parts.year == DateTime::kInfinityYear) return false;
+    const TimeZone zone = fields.zoneGiven ? fields.zone : NoZoneGiven();
     const std::int64_t seconds = EpochSeconds(parts, zone);
     if (seconds < std::numeric_limits<std::int32_t>::min() ||
         seconds > std::numeric_limits<std::int32_t>::max())
@@ -122,6 +122,40 @@ bool ParseHeaderDate(const std::string& text, AbsDate& date) {
     return false;
   }
 }
+
+}  // namespace
+
+std::int32_t NumericZoneToSeconds(std::int32_t hhmm) { return (hhmm / 100) * 3600 + (hhmm % 100) * 60; }
+
+bool ParseHeaderDate(const std::string& text, AbsDate& date) {
+  // Intake reads a date for every article: the common forms skip the
+  // scanner, whose stream and buffers cost more than the reading itself.
+  HeaderDateFields fields;
+  if (QuickDateReader(text).Read(fields)) return MakeDate(fields, date);
+  return date_header_internal::ParseHeaderDateFull(text, date);
+}
+
+namespace date_header_internal {
+
+bool ParseHeaderDateFull(const std::string& text, AbsDate& date) {
+  HeaderDateFields fields;
+  // A token too long for the scanner's buffer is outside text without a
+  // date, never an error.
+  try {
+    if (!ReadDate(text, fields)) return false;
+  } catch (const XError&) {
+    return false;
+  }
+  return MakeDate(fields, date);
+}
+
+std::optional<bool> ParseHeaderDateQuick(std::string_view text, AbsDate& date) {
+  HeaderDateFields fields;
+  if (!QuickDateReader(text).Read(fields)) return std::nullopt;
+  return MakeDate(fields, date);
+}
+
+}  // namespace date_header_internal
 
 AbsDate MakeDateFromHeader(const std::string& text) {
   AbsDate date;

@@ -2,7 +2,9 @@
 // Reading of RFC 822 date texts, as Date headers and overview lines carry
 // them, into zoned dates.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/AbsDate.h"
 
@@ -21,3 +23,13 @@ bool ParseHeaderDate(const std::string& text, AbsDate& date);
 // The date of a header text, or the current time (GMT) when the text gives
 // none.  Never raises, and the result's Seconds() always fits.
 AbsDate MakeDateFromHeader(const std::string& text);
+
+// The two readings behind ParseHeaderDate, for tests and benchmarks that
+// hold them against each other.
+namespace date_header_internal {
+// The table-driven reading of the whole grammar.
+bool ParseHeaderDateFull(const std::string& text, AbsDate& date);
+// The quick reading of the common forms: what ParseHeaderDate returns, or
+// nothing when it leaves the text to the full reading.
+std::optional<bool> ParseHeaderDateQuick(std::string_view text, AbsDate& date);
+}  // namespace date_header_internal

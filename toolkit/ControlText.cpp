@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "platform/qt/AnsiText.h"
+#include "toolkit/EditLineEnds.h"
 #include "toolkit/LimitedEdit.h"
 
 namespace {
@@ -14,27 +15,6 @@ namespace {
 const char kIdProperty[] = "vorelDlgId";
 const char kRawTextProperty[] = "vorelRawText";
 const char kNoPrefixProperty[] = "vorelNoPrefix";
-
-std::string ToProgram(const QString& text, bool multiLine) {
-  std::string bytes = ToAnsi(text);
-  if (!multiLine) return bytes;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-QString FromProgram(const std::string& bytes, bool multiLine) {
-  if (!multiLine) return FromAnsi(bytes);
-  std::string in;
-  in.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) in += bytes[i];
-  return FromAnsi(in);
-}
 
 void SetLabelText(QLabel* label, const std::string& text) {
   label->setProperty(kRawTextProperty, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
@@ -53,8 +33,8 @@ std::string GetControlText(const QWidget* control) {
     if (raw.isValid()) return raw.toString().toLatin1().toStdString();
     return ToAnsi(label->text());
   }
-  if (auto* edit = dynamic_cast<const LimitedTextEdit*>(control)) return ToProgram(edit->Text(), true);
-  if (auto* edit = dynamic_cast<const DlgEditWidget*>(control)) return ToProgram(edit->Text(), false);
+  if (auto* edit = dynamic_cast<const LimitedTextEdit*>(control)) return MultiLineToProgram(edit->Text());
+  if (auto* edit = dynamic_cast<const DlgEditWidget*>(control)) return ToAnsi(edit->Text());
   if (auto* edit = qobject_cast<const QLineEdit*>(control)) return ToAnsi(edit->text());
   if (auto* button = qobject_cast<const QAbstractButton*>(control)) return ToAnsi(button->text());
   if (auto* box = qobject_cast<const QGroupBox*>(control)) return ToAnsi(box->title());
@@ -67,9 +47,9 @@ void SetControlText(QWidget* control, const std::string& text) {
   if (!control) return;
   if (auto* label = qobject_cast<QLabel*>(control)) return SetLabelText(label, text);
   if (auto* edit = dynamic_cast<LimitedTextEdit*>(control))
-    return edit->SetProgramText(FromProgram(text, true));
+    return edit->SetProgramText(MultiLineFromProgram(text));
   if (auto* edit = dynamic_cast<DlgEditWidget*>(control))
-    return edit->SetProgramText(FromProgram(text, false));
+    return edit->SetProgramText(FromAnsi(text));
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->setText(FromAnsi(text));
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->setText(FromAnsi(text));
   if (auto* box = qobject_cast<QGroupBox*>(control)) return box->setTitle(FromAnsi(text));

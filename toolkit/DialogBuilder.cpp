@@ -24,6 +24,20 @@ namespace {
 // Windows' standard push button width.
 constexpr int kButtonWidthDlu = 50;
 
+// The body of a dialog: never smaller than the dialog's least size.  A
+// fixed-size dialog takes its size from the layout's size hint, so a least
+// size set on the window alone would be overruled.
+class BodyLayout : public QVBoxLayout {
+ public:
+  BodyLayout(QWidget* parent, QSize least) : QVBoxLayout(parent), least_(least) {}
+
+  QSize sizeHint() const override { return QVBoxLayout::sizeHint().expandedTo(least_); }
+  QSize minimumSize() const override { return QVBoxLayout::minimumSize().expandedTo(least_); }
+
+ private:
+  QSize least_;
+};
+
 bool HasMnemonic(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (text[i] == '&') {
@@ -53,7 +67,8 @@ class Builder {
   };
 
   void AddItems(const std::vector<DlgItem>& items, Cursor* at);
-  void Place(Cursor* at, QWidget* widget, QLayout* layout, const DlgItem& item);
+  void Place(Cursor* at, QWidget* widget, QLayout* layout, const DlgItem& item,
+             QSize gap = QSize());
   QWidget* MakeControl(const DlgItem& item, QWidget* parent);
   QWidget* MakeGroupBox(const DlgItem& item, QWidget* parent);
   void ApplyCommonStyle(QWidget* widget, const DlgItem& item);
@@ -72,12 +87,10 @@ class Builder {
 };
 
 int Builder::Build(const DialogDescription& description) {
-  auto* body = new QVBoxLayout(window_);
   const DlgStyle& style = description.style;
+  auto* body = new BodyLayout(window_, QSize(DluToPixelsX(window_, style.Value("w", 0)),
+                                             DluToPixelsY(window_, style.Value("h", 0))));
   if (!style.Has("sizable") && !style.Has("child")) body->setSizeConstraint(QLayout::SetFixedSize);
-  if (style.values.count("w") || style.values.count("h"))
-    window_->setMinimumSize(DluToPixelsX(window_, style.Value("w", 0)),
-                            DluToPixelsY(window_, style.Value("h", 0)));
   parents_.push_back(window_);
   Cursor at{body};
   AddItems(description.items, &at);
@@ -101,7 +114,9 @@ void Builder::AddItems(const std::vector<DlgItem>& items, Cursor* at) {
           box->addSpacing(across ? DluToPixelsX(window_, item.number)
                                  : DluToPixelsY(window_, item.number));
         } else {
-          Place(at, nullptr, nullptr, item);
+          // In a grid the gap is a cell of that size both ways.
+          QSize gap(DluToPixelsX(window_, item.number), DluToPixelsY(window_, item.number));
+          Place(at, nullptr, nullptr, item, gap);
         }
         break;
       case DlgKind::Row:
@@ -140,11 +155,14 @@ void Builder::AddItems(const std::vector<DlgItem>& items, Cursor* at) {
   }
 }
 
-void Builder::Place(Cursor* at, QWidget* widget, QLayout* layout, const DlgItem& item) {
+void Builder::Place(Cursor* at, QWidget* widget, QLayout* layout, const DlgItem& item, QSize gap) {
   if (auto* grid = qobject_cast<QGridLayout*>(at->layout)) {
     int span = std::max(1, std::min(item.style.Value("span", 1), at->columns - at->column));
     if (widget) grid->addWidget(widget, at->row, at->column, 1, span);
     if (layout) grid->addLayout(layout, at->row, at->column, 1, span);
+    if (!gap.isEmpty())
+      grid->addItem(new QSpacerItem(gap.width(), gap.height(), QSizePolicy::Fixed, QSizePolicy::Fixed),
+                    at->row, at->column, 1, span);
     at->column += span;
     if (at->column >= at->columns) {
       at->column = 0;
@@ -189,7 +207,7 @@ QWidget* Builder::MakeControl(const DlgItem& item, QWidget* parent) {
       if (s.Has("multiline")) {
         auto* edit = new LimitedTextEdit(parent);
         edit->setReadOnly(s.Has("readonly"));
-        edit->SetProgramText(text);
+        SetControlText(edit, item.text);
         w = edit;
       } else {
         auto* edit = new LimitedLineEdit(parent);

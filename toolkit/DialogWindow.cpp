@@ -2,12 +2,17 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "toolkit/FDialog.h"
 #include "toolkit/SafeCall.h"
 
 DialogWindow::DialogWindow(FDialog* owner, QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), owner_(owner) {}
+    : QDialog(parent, flags), owner_(owner) {
+  // QDialog makes itself a window whatever it is given; a page lives inside
+  // its parent.
+  if ((flags & Qt::WindowType_Mask) == Qt::Widget) setWindowFlags(Qt::Widget);
+}
 
 DialogWindow::~DialogWindow() {
   // Before the controls go, so that nothing reaches the object through them.
@@ -35,6 +40,15 @@ bool DialogWindow::event(QEvent* event) {
   return QDialog::event(event);
 }
 
+namespace {
+
+bool IsEnterKey(const QKeyEvent* event) {
+  Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  return mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+}
+
+}  // namespace
+
 void DialogWindow::keyPressEvent(QKeyEvent* event) {
   // F1 is taken before the controls' own keyboard handling, in any control.
   if (event->key() == Qt::Key_F1) {
@@ -42,7 +56,26 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
     if (owner_) GuardedCall([this] { owner_->HelpKey(); });
     return;
   }
-  QDialog::keyPressEvent(event);  // Enter presses the default button; Escape rejects
+  bool escape = event->matches(QKeySequence::Cancel);
+  if (!escape && !IsEnterKey(event)) return QDialog::keyPressEvent(event);
+  // A page hands Escape and Enter on to the dialog it sits in: they are
+  // the sheet's Cancel and default button, never the page's own.
+  if (!isWindow()) return event->ignore();
+  event->accept();
+  if (!owner_) return;
+  if (escape)
+    GuardedCall([this] { owner_->EscapeKey(); });
+  else
+    GuardedCall([this] { owner_->EnterKey(); });
+}
+
+void DialogWindow::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  if (!visible || !owner_ || owner_->DefaultButtonId() != 0) return;
+  // Shown without a default button, QDialog makes the first push button
+  // the default; a progress window's Cancel must not look pressable by Enter.
+  for (QPushButton* button : findChildren<QPushButton*>())
+    if (button->isDefault() && !button->hasFocus()) button->setDefault(false);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event) {
@@ -66,5 +99,5 @@ void DialogWindow::reject() {
 }
 
 void DialogWindow::accept() {
-  if (owner_) GuardedCall([this] { owner_->Command(1); });
+  if (owner_) GuardedCall([this] { owner_->Command(IDOK); });
 }

@@ -2,7 +2,9 @@
 // The Qt window of a dialog object (FDialog).  The object outlives its
 // window: it creates the window, finds the controls in it by id, and destroys
 // it.  The window hands the keyboard, the close box and its state changes to
-// its object, each through GuardedCall.
+// its object, each through GuardedCall.  Enter is the object's to decide,
+// not QDialog's: QDialog would make some button the default of a dialog
+// that has none.
 #include <QDialog>
 #include <QPointer>
 #include <utility>
@@ -28,6 +30,8 @@ class DialogWindow : public QDialog {
   // True while one of the window's own handlers runs; the window must then
   // not be deleted under it.
   bool InDispatch() const { return depth_ > 0; }
+
+  void setVisible(bool visible) override;
 
   // Marks a handler of this window as running.
   class DispatchScope {

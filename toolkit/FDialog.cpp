@@ -68,14 +68,14 @@ DlgControl* FDialog::ControlObject(int id) const {
 QDialog* FDialog::Window() const { return window_.data(); }
 
 int FDialog::RunModal() {
-  if (window_ || modal_) return -1;
+  if (window_ || modal_) return kDialogNotRun;
   modal_ = true;
   ended_ = false;
-  result_ = -1;
+  result_ = kDialogNotRun;
   try {
     if (!BuildWindow()) {
       modal_ = false;
-      return -1;
+      return kDialogNotRun;
     }
   } catch (...) {
     TearDownWindow();
@@ -92,7 +92,7 @@ int FDialog::RunModal() {
     loop_ = nullptr;
   }
   modal_ = false;
-  int result = ended_ ? result_ : -1;
+  int result = ended_ ? result_ : kDialogNotRun;
   TearDownWindow();
   return result;
 }
@@ -135,7 +135,19 @@ bool FDialog::BuildWindow() {
   }
   window->adjustSize();
   SetupWindow();
+  if (window_) FocusFirstControl();
   return true;
+}
+
+void FDialog::FocusFirstControl() {
+  // A dialog that placed the focus in its set-up keeps it there; a page
+  // leaves the focus to the dialog around it.
+  if (!window_->isWindow() || window_->focusWidget()) return;
+  for (QWidget* w = window_->nextInFocusChain(); w && w != window_; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window_)) {
+      FocusControl(w);
+      return;
+    }
 }
 
 void FDialog::ConnectControls() {
@@ -185,8 +197,8 @@ void FDialog::WindowDestroyed() {
   window_ = nullptr;
   if (modal_ && !ended_) {
     ended_ = true;
-    result_ = 2;
-    if (loop_) loop_->exit(2);
+    result_ = IDCANCEL;
+    if (loop_) loop_->exit(IDCANCEL);
   }
 }
 
@@ -243,14 +255,14 @@ void FDialog::Command(int id) { Dispatch(id, Notify::Clicked); }
 
 bool FDialog::EvCommand(int id) {
   switch (id) {
-    case 1: CloseWindow(1); return true;
-    case 2: Destroy(2); return true;
-    case 20: CmHelp(); return true;
+    case IDOK: CloseWindow(IDOK); return true;
+    case IDCANCEL: Destroy(IDCANCEL); return true;
+    case kHelpButtonId: CmHelp(); return true;
     default: return false;
   }
 }
 
-void FDialog::EvClose() { Destroy(2); }
+void FDialog::EvClose() { Destroy(IDCANCEL); }
 
 void FDialog::CmHelp() {
   int id = GetHelpId();
@@ -261,9 +273,17 @@ void FDialog::HelpKey() { CmHelp(); }
 
 void FDialog::EscapeKey() {
   // As with Windows' dialog manager, a disabled Cancel button refuses Escape.
-  QWidget* cancel = Item(2);
+  QWidget* cancel = Item(IDCANCEL);
   if (cancel && !cancel->isEnabled()) return;
-  Command(2);
+  Command(IDCANCEL);
+}
+
+void FDialog::EnterKey() {
+  // A focused push button takes Enter itself.  Otherwise it presses the
+  // default button; a dialog without one gets OK, as from Windows' dialog
+  // manager, but only from an OK button that is there to press.
+  auto* button = ItemAs<QPushButton>(defaultId_ != 0 ? defaultId_ : IDOK);
+  if (button && button->isVisible() && button->isEnabled()) button->click();
 }
 
 void FDialog::CloseBox() {
@@ -321,8 +341,12 @@ void FDialog::MoveDlgItem(int id, const QRect& rect, bool repaint) {
 
 void FDialog::FocusControl(QWidget* control) {
   if (!control) return;
-  // The tab reason makes a line edit select its text, as the dialog manager does.
   control->setFocus(Qt::TabFocusReason);
+  // As the dialog manager does, and also while the window is not yet up,
+  // when the focus comes in with another reason that selects nothing.
+  auto* edit = qobject_cast<QLineEdit*>(control);
+  if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
+  if (edit) edit->selectAll();
   if (auto* text = qobject_cast<QPlainTextEdit*>(control)) text->selectAll();
 }
 

@@ -17,7 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageBoxHost.h"
 #include "toolkit/DlgControl.h"
+
+// What a dialog ends with: IDOK (1) from OK, IDCANCEL (2) from Cancel, the
+// Escape key and the close box (both from platform/MessageBoxHost.h), or
+// this when it could not be run at all.
+inline constexpr int kDialogNotRun = -1;
+// The Help button of every dialog.
+inline constexpr int kHelpButtonId = 20;
 
 class DialogWindow;
 class QEventLoop;
@@ -31,17 +39,17 @@ class FDialog {
   FDialog(const FDialog&) = delete;
   FDialog& operator=(const FDialog&) = delete;
 
-  // Runs the dialog modal and returns the value it was closed with (1 OK,
-  // 2 Cancel, the Escape key and the close box), or -1 when it could not be
-  // run (no description, a control missing, a window already there, or the
+  // Runs the dialog modal and returns the value it was closed with (IDOK,
+  // IDCANCEL, or what the dialog itself ended with), or kDialogNotRun when
+  // it could not be run (no description, a control missing, a window already there, or the
   // application quitting under it).
   int RunModal();
   // Creates the window modeless; shown when the description says "visible".
   bool Create();
   // Ends the dialog with the result: ends the modal run, or destroys the
-  // modeless window.  Cancel and the close box come here with 2.
+  // modeless window.  Cancel and the close box come here with IDCANCEL.
   virtual void Destroy(int result);
-  // OK comes here with 1: asks CanClose (and so every control's validator)
+  // OK comes here with IDOK: asks CanClose (and so every control's validator)
   // and ends the dialog only when it agrees.
   virtual void CloseWindow(int result);
 
@@ -99,12 +107,13 @@ class FDialog {
   // controls' own set-up, then the caption ('%' filled with the product's
   // name) and the centring.  Derived dialogs call it first.
   virtual void SetupWindow();
-  // A command: a button pressed, or Command.  1 ends with CloseWindow(1),
-  // 2 with Destroy(2), 20 opens help.  True when handled.
+  // A command: a button pressed, or Command.  IDOK ends with
+  // CloseWindow(IDOK), IDCANCEL with Destroy(IDCANCEL), kHelpButtonId opens
+  // help.  True when handled.
   virtual bool EvCommand(int id);
   // Any other notification of a control.
   virtual void EvNotify(int /*id*/, Notify /*what*/) {}
-  // The close box; ends the dialog with 2.
+  // The close box; ends the dialog with IDCANCEL.
   virtual void EvClose();
   // The window was minimised, or brought back from it.
   virtual void EvMinimized(bool /*minimized*/) {}
@@ -126,12 +135,16 @@ class FDialog {
   DlgControl* ControlObject(int id) const;
   bool BuildWindow();
   void ConnectControls();
+  // At start the first control in tab order takes the focus, as the keyboard
+  // would give it.
+  void FocusFirstControl();
   void TearDownWindow();
   void EndModal(int result);
   void Dispatch(int id, Notify what);
   // From the window.
   void HelpKey();
   void EscapeKey();
+  void EnterKey();
   void CloseBox();
   void WindowStateChanged(bool minimized);
   // The window is being deleted by someone else (its parent went).
@@ -150,5 +163,5 @@ class FDialog {
   bool modal_ = false;
   QEventLoop* loop_ = nullptr;
   bool ended_ = false;
-  int result_ = -1;
+  int result_ = kDialogNotRun;
 };

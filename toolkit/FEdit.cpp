@@ -71,11 +71,11 @@ void FEdit::SetText(const std::string& text) {
 void FEdit::UpdateOk() {
   if (!required_ || !Widget()) return;
   bool filled = !GetText().empty();
-  auto* ok = qobject_cast<QAbstractButton*>(Dialog()->Item(1));
+  auto* ok = qobject_cast<QAbstractButton*>(Dialog()->Item(IDOK));
   if (!ok) return;  // a dialog without OK has nothing to govern
   bool wasEnabled = ok->isEnabled();
   ok->setEnabled(filled);
-  if (!wasEnabled && filled) Dialog()->SetDefaultButton(1);
+  if (!wasEnabled && filled) Dialog()->SetDefaultButton(IDOK);
 }
 
 void FEdit::SetValidator(std::unique_ptr<Validator> validator) { validator_ = std::move(validator); }
@@ -133,7 +133,7 @@ void FEdit::FocusLeft() {
   QWidget* next = QApplication::focusWidget();
   if (!next || next == widget || DialogOf(next) != DialogOf(widget)) return;
   int nextId = ControlIdOf(next);
-  if (nextId == 1 || nextId == 2) return;
+  if (nextId == IDOK || nextId == IDCANCEL) return;
   // After the focus change has settled, never inside it.
   QMetaObject::invokeMethod(
       Link(), [this] { GuardedCall([this] { IsValid(); }); }, Qt::QueuedConnection);

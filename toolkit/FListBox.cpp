@@ -9,12 +9,13 @@
 #include "toolkit/DialogUnits.h"
 #include "toolkit/ListOrder.h"
 #include "toolkit/SafeCall.h"
+#include "toolkit/TabStops.h"
 
 namespace {
 
 constexpr int kDataRole = Qt::UserRole + 1;
 
-// Paints "a\tb\tc" entries with the columns at fixed stops.
+// Paints "a\tb\tc" entries with the columns at tab stops.
 class TabStopDelegate : public QStyledItemDelegate {
  public:
   TabStopDelegate(QObject* parent, std::vector<int> stopsPx)
@@ -41,12 +42,13 @@ class TabStopDelegate : public QStyledItemDelegate {
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                          : QPalette::Text));
     const QStringList parts = text.split(QLatin1Char('\t'));
+    std::vector<int> widths;
+    for (const QString& part : parts) widths.push_back(opt.fontMetrics.horizontalAdvance(part));
+    const std::vector<int> starts = TabColumnStarts(widths, stops_);
     for (int i = 0; i < parts.size(); ++i) {
-      int left = area.left() + (i == 0 ? 0 : stops_[std::min<std::size_t>(i - 1, stops_.size() - 1)]);
-      int right = i + 1 < parts.size() && static_cast<std::size_t>(i) < stops_.size()
-                      ? area.left() + stops_[i]
-                      : area.right();
-      QRect cell(left, area.top(), std::max(0, right - left), area.height());
+      // Only what runs past the entry's right edge is cut.
+      int left = area.left() + starts[i];
+      QRect cell(left, area.top(), std::max(0, area.right() + 1 - left), area.height());
       painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                         opt.fontMetrics.elidedText(parts[i], Qt::ElideRight, cell.width()));
     }

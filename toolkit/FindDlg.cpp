@@ -37,5 +37,5 @@ void FindDlg::EvNotify(int id, Notify what) {
 
 void FindDlg::DoSearch(bool fromStart) {
   searchText_ = edit_->GetText();
-  if (Search(fromStart, searchText_)) Destroy(1);
+  if (Search(fromStart, searchText_)) Destroy(IDOK);
 }

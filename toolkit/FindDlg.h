@@ -1,8 +1,8 @@
 #pragma once
 // FindDlg: the one find dialog of the program, the base of the find dialogs
 // of the panes, the outbox and the large text control.  A derived dialog
-// supplies the search; a successful search closes the dialog with 1, Cancel
-// with 2.  Its parent is the main window.
+// supplies the search; a successful search closes the dialog with IDOK,
+// Cancel with IDCANCEL.  Its parent is the main window.
 #include <string>
 
 #include "toolkit/FDialog.h"

@@ -5,6 +5,8 @@
 #include <QValidator>
 #include <algorithm>
 
+#include "platform/qt/AnsiText.h"
+#include "toolkit/EditLineEnds.h"
 #include "toolkit/SafeCall.h"
 
 namespace {
@@ -45,15 +47,20 @@ class LimitedLineEdit::TypingValidator : public QValidator {
     if (edit_->programSetting_) return Acceptable;
     Change change = Diff(edit_->accepted_, input);
     if (change.inserted.isEmpty()) return Acceptable;
-    if (!Admits(edit_->filter_, change.inserted)) return Invalid;
+    // What the program could not store is never shown: it is dropped.
+    QString typed = AnsiCharsOnly(change.inserted);
+    if (typed.isEmpty() || !Admits(edit_->filter_, typed)) return Invalid;
     int limit = edit_->limit_;
-    if (limit <= 0 || input.size() <= limit) return Acceptable;
-    // Keep as much of the typed text as fits; the rest is refused.
     qsizetype kept = input.size() - change.inserted.size();
-    qsizetype room = std::max<qsizetype>(0, limit - kept);
-    if (room == 0) return Invalid;
-    input = input.left(change.prefix) + change.inserted.left(room) + input.right(change.suffix);
-    pos = static_cast<int>(change.prefix + room);
+    if (limit > 0 && kept + typed.size() > limit) {
+      // Keep as much of the typed text as fits; the rest is refused.
+      qsizetype room = std::max<qsizetype>(0, limit - kept);
+      if (room == 0) return Invalid;
+      typed = typed.left(room);
+    }
+    if (typed.size() == change.inserted.size()) return Acceptable;
+    input = input.left(change.prefix) + typed + input.right(change.suffix);
+    pos = static_cast<int>(change.prefix + typed.size());
     return Acceptable;
   }
 
@@ -88,23 +95,55 @@ void LimitedTextEdit::SetProgramText(const QString& text) {
   programSetting_ = false;
 }
 
+QString LimitedTextEdit::Text() const {
+  // Not toPlainText, which turns no-break spaces into spaces.
+  return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
 int LimitedTextEdit::Weight() const {
   // Characters plus one more for each line end, which the program stores as CR LF.
   const QTextDocument* doc = document();
   return (doc->characterCount() - 1) + (doc->blockCount() - 1);
 }
 
+void LimitedTextEdit::keyPressEvent(QKeyEvent* event) {
+  // Shift+Enter would begin a line inside the paragraph, which the program
+  // has no line end for: it is a line break like Enter.
+  bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                    event->text(), event->isAutoRepeat(), event->count());
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::Take(QTextCursor& cursor, int from, int to) {
+  programSetting_ = true;
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  programSetting_ = false;
+}
+
 void LimitedTextEdit::OnContentsChange(int position, int /*removed*/, int added) {
   if (programSetting_ || added <= 0) return;
-  if (!filter_ && limit_ <= 0) return;
   QTextCursor cursor(document());
   cursor.setPosition(position);
   cursor.setPosition(std::min(position + added, document()->characterCount() - 1),
                      QTextCursor::KeepAnchor);
   QString inserted = cursor.selectedText();  // line ends read as U+2029
+  // What the program could not store is never shown: it is dropped.
+  for (auto i = inserted.size() - 1; i >= 0; --i)
+    if (!IsMultiLineChar(inserted[i])) {
+      Take(cursor, position + static_cast<int>(i), position + static_cast<int>(i) + 1);
+      inserted.remove(i, 1);
+    }
   if (inserted.isEmpty()) return;
   int keep = static_cast<int>(inserted.size());
-  if (!Admits(filter_, QString(inserted).replace(QChar(0x2029), QLatin1Char('\n')))) {
+  if (!Admits(filter_, QString(inserted).replace(QChar::ParagraphSeparator, QLatin1Char('\n')))) {
     keep = 0;
   } else if (limit_ > 0 && Weight() > limit_) {
     int insertedWeight = 0;
@@ -117,11 +156,6 @@ void LimitedTextEdit::OnContentsChange(int position, int /*removed*/, int added)
       used += w;
     }
   }
-  if (keep == inserted.size()) return;
-  // Take back what does not fit, without coming here again.
-  programSetting_ = true;
-  cursor.setPosition(position + keep);
-  cursor.setPosition(position + static_cast<int>(inserted.size()), QTextCursor::KeepAnchor);
-  cursor.removeSelectedText();
-  programSetting_ = false;
+  // Take back what does not fit.
+  if (keep < inserted.size()) Take(cursor, position + keep, position + static_cast<int>(inserted.size()));
 }

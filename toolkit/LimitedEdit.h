@@ -4,7 +4,9 @@
 // longer than the limit is shown whole, and the user may shorten it but not
 // lengthen it.  A limit of 0 means no limit.
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QString>
 #include <functional>
 
@@ -43,8 +45,9 @@ class LimitedLineEdit : public QLineEdit, public DlgEditWidget {
   QString accepted_;  // the text before the change being checked
 };
 
-// A multi-line edit; the program's texts have CR LF line ends, which count
-// two characters towards the limit.
+// A multi-line edit.  Its texts have '\n' line ends, and the symbols of
+// EditLineEnds.h for a lone CR or LF; the program stores a line end as
+// CR LF, which counts two characters towards the limit.
 class LimitedTextEdit : public QPlainTextEdit, public DlgEditWidget {
  public:
   explicit LimitedTextEdit(QWidget* parent = nullptr);
@@ -53,10 +56,15 @@ class LimitedTextEdit : public QPlainTextEdit, public DlgEditWidget {
   int TypingLimit() const override { return limit_; }
   void SetInputFilter(InputFilter filter) override { filter_ = std::move(filter); }
   void SetProgramText(const QString& text) override;
-  QString Text() const override { return toPlainText(); }
+  QString Text() const override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void OnContentsChange(int position, int removed, int added);
+  // Removes [from, to) of the document without checking it again.
+  void Take(QTextCursor& cursor, int from, int to);
   int Weight() const;
 
   int limit_ = 0;

@@ -46,9 +46,19 @@ bool ProgressDlg::Create() { return FDialog::Create(); }
 
 void ProgressDlg::Destroy(int result) {
   // A parent hidden while minimised must not stay hidden.
-  if (hidParent_ && Parent()) Parent()->show();
-  hidParent_ = false;
+  RestoreParent();
   FDialog::Destroy(result);
+}
+
+void ProgressDlg::RestoreParent() {
+  QWidget* parent = Parent();
+  if (hidParent_ && parent) {
+    // Window managers that minimise a window's whole transient group have
+    // minimised the parent too: bring it back as it was before.
+    parent->setWindowState(parent->windowState() & ~Qt::WindowMinimized);
+    parent->show();
+  }
+  hidParent_ = false;
 }
 
 void ProgressDlg::SetupWindow() {
@@ -74,7 +84,7 @@ void ProgressDlg::SetupWindow() {
 }
 
 bool ProgressDlg::EvCommand(int id) {
-  if (id == 2) {
+  if (id == IDCANCEL) {
     cancelled_ = true;
     return true;
   }
@@ -130,7 +140,6 @@ void ProgressDlg::EvMinimized(bool minimized) {
     if (window && !textFormat_.empty()) window->setWindowTitle(FromAnsi(MinimizedTitle()));
     return;
   }
-  if (hidParent_ && parent) parent->show();
-  hidParent_ = false;
+  RestoreParent();
   if (window) window->setWindowTitle(FromAnsi(caption_));
 }

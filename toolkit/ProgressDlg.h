@@ -58,6 +58,8 @@ class ProgressDlg : public FDialog, public ProgressMeter {
 
  private:
   std::string MinimizedTitle() const;
+  // Shows the parent hidden while minimised, and no longer minimised.
+  void RestoreParent();
 
   QPointer<QProgressBar> gauge_;
   int completed_ = 0;    // percent of the bar that finished phases cover

@@ -9,6 +9,14 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The byte of a character; -1 when Windows-1252 has none.
+int AnsiByte(char16_t u) {
+  if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return u;
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == u) return 0x80 + i;
+  return -1;
+}
+
 }  // namespace
 
 QString FromAnsi(const std::string& bytes) {
@@ -33,16 +41,18 @@ std::string ToAnsi(const QString& text) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
   for (QChar c : text) {
-    char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-      bytes += static_cast<char>(u);
-      continue;
-    }
-    for (int i = 0; i < 32; ++i)
-      if (kCp1252High[i] == u) {
-        bytes += static_cast<char>(0x80 + i);
-        break;
-      }
+    int b = AnsiByte(c.unicode());
+    if (b >= 0) bytes += static_cast<char>(b);
   }
   return bytes;
+}
+
+bool IsAnsiChar(QChar c) { return AnsiByte(c.unicode()) >= 0; }
+
+QString AnsiCharsOnly(const QString& text) {
+  QString kept;
+  kept.reserve(text.size());
+  for (QChar c : text)
+    if (IsAnsiChar(c)) kept += c;
+  return kept;
 }

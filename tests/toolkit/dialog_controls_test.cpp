@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,11 +15,13 @@
 
 #include "support/ScriptedMessageBoxHost.h"
 #include "support/DialogTestKit.h"
+#include "toolkit/DialogUnits.h"
 #include "toolkit/FComboBox.h"
 #include "toolkit/FEdit.h"
 #include "toolkit/FListBox.h"
 #include "toolkit/NumEdit.h"
 #include "toolkit/RadioGroup.h"
+#include "toolkit/TabStops.h"
 
 namespace {
 
@@ -132,7 +135,7 @@ TEST_F(DialogControlsTest, TypingIntoAnEmptyRequiredEditEnablesOkAndMakesItTheDe
     Type(dialog.Window(), "x");
     SendKey(dialog.Window(), Qt::Key_Return);
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(DialogControlsTest, ARequiredEditInADialogWithoutOkStillWorks) {
@@ -144,7 +147,7 @@ TEST_F(DialogControlsTest, ARequiredEditInADialogWithoutOkStillWorks) {
     EXPECT_EQ(edit->GetText(), "ab");
     SendKey(noOk.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(DialogControlsTest, TheTextLimitHoldsForTypingNotForTextTheProgramSets) {
@@ -201,6 +204,98 @@ TEST_F(DialogControlsTest, AMultiLineEditKeepsCrLfAndCountsThemTowardsItsLimit) 
     EXPECT_EQ(text->GetText(), "ab\r\ncde");
     SendKey(dialog.Window(), Qt::Key_Escape);
   });
+}
+
+TEST_F(DialogControlsTest, AMultiLineEditGivesBackLoneLineEndsAndNoBreakSpaces) {
+  auto* text = new FEdit(&dialog, 109, false, false, 0);
+  RunModalWith(dialog, [&] {
+    const std::string stored = "a\rb\nc\r\nd\xA0" "e\r\n\r\n\r";
+    text->SetText(stored);
+    EXPECT_EQ(text->GetText(), stored);
+    EXPECT_EQ(dialog.ItemAs<QPlainTextEdit>(109)->document()->blockCount(), 4);
+    // Lines the user begins are CR LF, with Shift+Enter as with Enter.
+    text->SetText("");
+    dialog.FocusDlgItem(109);
+    Type(dialog.Window(), "x");
+    SendKey(dialog.Window(), Qt::Key_Return, Qt::ShiftModifier);
+    Type(dialog.Window(), "y");
+    EXPECT_EQ(text->GetText(), "x\r\ny");
+    SendKey(dialog.Window(), Qt::Key_Escape);
+  });
+}
+
+TEST_F(DialogControlsTest, EditsRefuseWhatWindows1252CannotHold) {
+  auto* line = new FEdit(&dialog, 101, false, false, 0);
+  auto* number = new NumEdit(&dialog, 102, false, 0, 999, 0);
+  auto* text = new FEdit(&dialog, 109, false, false, 0);
+  RunModalWith(dialog, [&] {
+    dialog.FocusDlgItem(102);
+    Type(dialog.Window(), QString::fromUtf8("5中"));
+    EXPECT_EQ(dialog.ItemAs<QLineEdit>(102)->text(), "5");
+    EXPECT_EQ(number->GetValue(), 5);
+
+    // Pasted text keeps what the program can store, in its place.
+    auto* lineEdit = dialog.ItemAs<QLineEdit>(101);
+    lineEdit->setFocus();
+    lineEdit->insert(QString::fromUtf8("caf\u00e9 中文 \u20ac\U0001F600!"));
+    EXPECT_EQ(lineEdit->text(), QString::fromUtf8("caf\u00e9  \u20ac!"));
+    EXPECT_EQ(line->GetText(), "caf\xE9  \x80!");
+    lineEdit->insert(QString::fromUtf8("中"));
+    EXPECT_EQ(lineEdit->text(), QString::fromUtf8("caf\u00e9  \u20ac!"));
+
+    auto* textEdit = dialog.ItemAs<QPlainTextEdit>(109);
+    textEdit->setFocus();
+    textEdit->insertPlainText(QString::fromUtf8("one 中\ntwo \u2028\u20ac"));
+    EXPECT_EQ(textEdit->toPlainText(), QString::fromUtf8("one \ntwo \u20ac"));
+    EXPECT_EQ(text->GetText(), "one \r\ntwo \x80");
+    SendKey(dialog.Window(), Qt::Key_Escape);
+  });
+}
+
+TEST(TabStopsTest, ATabGoesToTheFirstStopPastTheText) {
+  const struct {
+    const char* what;
+    std::vector<int> widths;
+    std::vector<int> stops;
+    std::vector<int> starts;
+  } cases[] = {
+      {"short columns", {20, 30, 10}, {50, 90}, {0, 50, 90}},
+      {"a long name skips a stop", {60, 30}, {50, 90}, {0, 90}},
+      {"text ending on a stop", {50, 5}, {50, 90}, {0, 90}},
+      {"past the last stop, at its spacing", {100, 5, 50}, {50, 90}, {0, 130, 170}},
+      {"one stop repeats", {120, 5}, {50}, {0, 150}},
+      {"an empty column", {0, 0, 10}, {50, 90}, {0, 50, 90}},
+      {"no tab", {500}, {50, 90}, {0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TabColumnStarts(c.widths, c.stops), c.starts) << c.what;
+}
+
+// The rightmost column of the first entry that is not the background.
+int RightmostInk(QListWidget& list) {
+  QImage image = list.viewport()->grab().toImage();
+  const QRect row = list.visualItemRect(list.item(0));
+  const QRgb background = image.pixel(image.width() - 1, row.center().y());
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      if (image.pixel(x, y) != background) return x;
+  return -1;
+}
+
+TEST(TabStopListTest, AHeaderNamePastTheFirstStopPushesItsValueToTheNext) {
+  QListWidget list;
+  list.resize(600, 120);
+  SetListTabStops(&list, {50, 90});
+  const int first = DluToPixelsX(&list, 50);
+  const int second = DluToPixelsX(&list, 90);
+  QString name = QStringLiteral("X");
+  while (list.fontMetrics().horizontalAdvance(name) <= first + 4) name += QLatin1Char('x');
+  ASSERT_LT(list.fontMetrics().horizontalAdvance(name), second);
+  list.addItem(name + QStringLiteral("\tV"));
+  list.show();
+  Pump();
+  list.setCurrentRow(-1);  // no focus frame across the row
+  // The value is drawn at the second stop, not over the name at the first.
+  EXPECT_GE(RightmostInk(list), second);
 }
 
 TEST_F(DialogControlsTest, NumEditClampsWhatItShowsAndReadsLikeAtol) {
@@ -263,7 +358,7 @@ TEST_F(DialogControlsTest, OkWithAValueOutOfRangeKeepsTheDialogOpen) {
       // Cancel asks nothing.
       Click(d.Item(2));
     });
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(host.Boxes().size(), 1u);
   }
 }
@@ -277,7 +372,7 @@ TEST_F(DialogControlsTest, AValidValueOrADisabledEditLetsOkClose) {
     dialog.EnableDlgItem(103, false);
     Click(dialog.Item(1));
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/DialogTestKit.h"
 #include "toolkit/DialogDescription.h"
+#include "toolkit/DialogUnits.h"
 #include "toolkit/FDialog.h"
 #include "toolkit/TextFill.h"
 
@@ -145,6 +146,47 @@ end
   radio(105)->click();
   EXPECT_FALSE(radio(104)->isChecked());
   EXPECT_TRUE(radio(106)->isChecked());
+}
+
+TEST_F(BuiltDialogTest, TheLeastSizeHoldsWhetherTheDialogIsSizableOrNot) {
+  const struct {
+    int id;
+    const char* styles;
+  } cases[] = {{31002, ""}, {31003, "sizable"}, {31004, "minimizebox"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.styles);
+    AddDialog("dialog " + std::to_string(c.id) + " \"Least\" " + c.styles +
+              " w=300 h=150\n  static -1 \"Small\"\nend\n");
+    FDialog dialog(nullptr, c.id);
+    ASSERT_TRUE(dialog.Create());
+    QWidget* window = dialog.Window();
+    window->show();
+    Pump();
+    EXPECT_GE(window->width(), DluToPixelsX(window, 300));
+    EXPECT_GE(window->height(), DluToPixelsY(window, 150));
+    EXPECT_GE(window->minimumWidth(), DluToPixelsX(window, 300));
+  }
+}
+
+TEST_F(BuiltDialogTest, ASpaceInAGridKeepsItsCellOpen) {
+  AddDialog(R"(
+dialog 31005 "Grid"
+  grid 2
+    space 40
+    static 101 "b"
+    static 102 "c"
+    space 20
+  end
+end
+)");
+  FDialog dialog(nullptr, 31005);
+  ASSERT_TRUE(dialog.Create());
+  QWidget* window = dialog.Window();
+  const QRect beside = dialog.GetDlgItemRect(101);
+  const QRect below = dialog.GetDlgItemRect(102);
+  EXPECT_GE(beside.left() - below.left(), DluToPixelsX(window, 40));
+  EXPECT_GE(below.top() - beside.top(), DluToPixelsY(window, 40));
+  EXPECT_GE(window->width() - beside.left(), DluToPixelsX(window, 20));
 }
 
 TEST(TextFillTest, FillsOnlyItsOwnPlaceholder) {

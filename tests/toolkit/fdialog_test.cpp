@@ -40,6 +40,30 @@ dialog 30001 "%s Test"
 end
 )";
 
+// A page for a dialog to hold, as the property sheet holds its pages.
+const char kPageDescription[] = R"(
+dialog 30005 "Page" child visible
+  static -1 "&Host:"
+  edit 101 ""
+  pushbutton 102 "&Browse"
+end
+)";
+
+// Opens with text in its first edit, and no default button.
+const char kStartDescription[] = R"(
+dialog 30006 "Start"
+  row
+    static -1 "&Name:"
+    edit 101 "old name"
+  end
+  edit 102 "second"
+  row
+    pushbutton 1 "OK"
+    pushbutton 2 "Cancel"
+  end
+end
+)";
+
 class TestDlg : public FDialog {
  public:
   using FDialog::FDialog;
@@ -55,7 +79,11 @@ class TestDlg : public FDialog {
 
 class FDialogTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { AddDialog(kTestDescription); }
+  static void SetUpTestSuite() {
+    AddDialog(kTestDescription);
+    AddDialog(kPageDescription);
+    AddDialog(kStartDescription);
+  }
   void TearDown() override {
     DeleteTopLevelWidgets();
   }
@@ -68,16 +96,16 @@ TEST_F(FDialogTest, EndsWithTheValueOfHowItWasClosed) {
     int result;
   };
   const Case cases[] = {
-      {"OK button", [](TestDlg& d) { Click(d.Item(1)); }, 1},
-      {"Cancel button", [](TestDlg& d) { Click(d.Item(2)); }, 2},
-      {"Escape", [](TestDlg& d) { SendKey(d.Window(), Qt::Key_Escape); }, 2},
-      {"close box", [](TestDlg& d) { CloseBox(d.Window()); }, 2},
+      {"OK button", [](TestDlg& d) { Click(d.Item(IDOK)); }, IDOK},
+      {"Cancel button", [](TestDlg& d) { Click(d.Item(IDCANCEL)); }, IDCANCEL},
+      {"Escape", [](TestDlg& d) { SendKey(d.Window(), Qt::Key_Escape); }, IDCANCEL},
+      {"close box", [](TestDlg& d) { CloseBox(d.Window()); }, IDCANCEL},
       {"Enter presses the default button",
        [](TestDlg& d) {
          d.FocusDlgItem(101);
          SendKey(d.Window(), Qt::Key_Return);
        },
-       1},
+       IDOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,21 +122,21 @@ TEST_F(FDialogTest, TheObjectKeepsWhatItReadAfterTheWindowIsGone) {
     dialog.SetDlgItemString(101, "news.example.org");
     Click(dialog.Item(1));
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dialog.name, "news.example.org");
   // The same object can be run again.
-  EXPECT_EQ(RunModalWith(dialog, [&] { SendKey(dialog.Window(), Qt::Key_Escape); }), 2);
+  EXPECT_EQ(RunModalWith(dialog, [&] { SendKey(dialog.Window(), Qt::Key_Escape); }), IDCANCEL);
 }
 
 TEST_F(FDialogTest, WithoutADescriptionItIsNotRun) {
   FDialog missing(nullptr, 39999);
-  EXPECT_EQ(missing.RunModal(), -1);
+  EXPECT_EQ(missing.RunModal(), kDialogNotRun);
   EXPECT_FALSE(missing.Create());
 
   // A control object whose id the description lacks.
   FDialog dialog(nullptr, kTestDlg);
   new DlgControl(&dialog, 777);
-  EXPECT_EQ(dialog.RunModal(), -1);
+  EXPECT_EQ(dialog.RunModal(), kDialogNotRun);
   EXPECT_EQ(dialog.Window(), nullptr);
 }
 
@@ -338,7 +366,7 @@ TEST_F(FDialogTest, SetDefaultButtonMovesTheDefaultAndEnterFollowsIt) {
     dialog.FocusDlgItem(101);
     SendKey(dialog.Window(), Qt::Key_Return);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(FDialogTest, EscapeIsRefusedWhileCancelIsDisabled) {
@@ -350,7 +378,7 @@ TEST_F(FDialogTest, EscapeIsRefusedWhileCancelIsDisabled) {
     dialog.EnableDlgItem(2, true);
     SendKey(dialog.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(FDialogTest, AnExceptionInAHandlerReachesTheErrorHandlerAndTheDialogGoesOn) {
@@ -361,8 +389,59 @@ TEST_F(FDialogTest, AnExceptionInAHandlerReachesTheErrorHandlerAndTheDialogGoesO
     EXPECT_TRUE(dialog.IsRunningModal());
     SendKey(dialog.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(errors.texts, std::vector<std::string>{"Thrown by a handler"});
+}
+
+TEST_F(FDialogTest, APageSitsInItsDialogAndHandsItEscapeAndEnter) {
+  struct Case {
+    const char* what;
+    int key;
+    int result;
+  };
+  const Case cases[] = {
+      {"Escape is the dialog's Cancel", Qt::Key_Escape, IDCANCEL},
+      {"Enter is the dialog's default button", Qt::Key_Return, IDOK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDlg dialog(nullptr, kTestDlg);
+    int result = RunModalWith(dialog, [&] {
+      FDialog inside(dialog.Window(), 30005);
+      ASSERT_TRUE(inside.Create());
+      QDialog* window = inside.Window();
+      EXPECT_FALSE(window->isWindow());
+      EXPECT_EQ(window->parentWidget(), dialog.Window());
+      EXPECT_TRUE(window->isVisible());
+      inside.FocusDlgItem(101);
+      // With the dialog's Cancel disabled, Escape does nothing at all.
+      dialog.EnableDlgItem(IDCANCEL, false);
+      SendKey(inside.Item(101), Qt::Key_Escape);
+      EXPECT_TRUE(dialog.IsRunningModal());
+      EXPECT_NE(inside.Window(), nullptr);
+      dialog.EnableDlgItem(IDCANCEL, true);
+      SendKey(inside.Item(101), c.key);
+      EXPECT_NE(inside.Window(), nullptr);  // the page is the dialog's to end
+    });
+    EXPECT_EQ(result, c.result);
+  }
+}
+
+TEST_F(FDialogTest, TheFirstEditTakesTheFocusWithItsTextSelected) {
+  FDialog dialog(nullptr, 30006);
+  int result = RunModalWith(dialog, [&] {
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Item(101));
+    Type(dialog.Window(), "new");
+    EXPECT_EQ(dialog.GetDlgItemString(101), "new");
+    // Tabbing to the next edit selects its text too.
+    SendKey(dialog.Window(), Qt::Key_Tab);
+    Type(dialog.Window(), "2");
+    EXPECT_EQ(dialog.GetDlgItemString(102), "2");
+    // No button is the default: Enter is OK, as the dialog manager sends it.
+    EXPECT_FALSE(dialog.ItemAs<QPushButton>(IDCANCEL)->isDefault());
+    SendKey(dialog.Window(), Qt::Key_Return);
+  });
+  EXPECT_EQ(result, IDOK);
 }
 
 TEST_F(FDialogTest, ControlHelpersReadAndSetTheControls) {
@@ -393,7 +472,7 @@ TEST_F(FDialogTest, ControlHelpersReadAndSetTheControls) {
   EXPECT_EQ(dialog.GetDlgItemRect(999), QRect());
   QRect rect = dialog.GetDlgItemRect(101);
   EXPECT_EQ(rect.size(), dialog.Item(101)->size());
-  dialog.Destroy(2);
+  dialog.Destroy(IDCANCEL);
   EXPECT_EQ(dialog.Window(), nullptr);
   EXPECT_EQ(dialog.Item(101), nullptr);
 }

@@ -61,7 +61,7 @@ TEST_F(FindDlgTest, OpensWithItsCaptionTextAndButtons) {
     EXPECT_EQ(dialog.GetHelpId(), 20651);
     SendKey(dialog.Window(), Qt::Key_Escape);
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(FindDlgTest, TheButtonsAreEnabledExactlyWhileTheEditHoldsText) {
@@ -82,16 +82,16 @@ TEST_F(FindDlgTest, TheButtonsAreEnabledExactlyWhileTheEditHoldsText) {
   });
 }
 
-TEST_F(FindDlgTest, AFoundTextClosesWithOneAndAMissStaysOpen) {
+TEST_F(FindDlgTest, AFoundTextClosesWithOkAndAMissStaysOpen) {
   TextFindDlg dialog(kText, 0, "QUICK");
   int result = RunModalWith(dialog, [&] {
     Click(dialog.Item(102));
   });
-  EXPECT_EQ(result, 1);
+  EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dialog.position(), 5u);  // just past the match's start
 
   // Find Next goes on from there.
-  EXPECT_EQ(RunModalWith(dialog, [&] { Click(dialog.Item(103)); }), 1);
+  EXPECT_EQ(RunModalWith(dialog, [&] { Click(dialog.Item(103)); }), IDOK);
   EXPECT_EQ(dialog.position(), 26u);
 
   TextFindDlg miss(kText, 0, "");
@@ -103,7 +103,7 @@ TEST_F(FindDlgTest, AFoundTextClosesWithOneAndAMissStaysOpen) {
     EXPECT_EQ(miss.failures, 1);
     Click(miss.Item(2));
   });
-  EXPECT_EQ(result, 2);
+  EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(miss.SearchText(), "wolf");
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include "support/DialogTestKit.h"
@@ -166,7 +167,20 @@ TEST_F(ProgressDlgTest, CancelOnlySetsTheFlagAndTheCloseBoxDoesNothing) {
   for (int i = 0; i < 3 && !progress.Cancelled(); ++i) progress.AddDone(1);
   EXPECT_TRUE(progress.Cancelled());
   EXPECT_TRUE(progress.Window()->isVisible());
-  progress.Destroy(2);
+  progress.Destroy(IDCANCEL);
+}
+
+TEST_F(ProgressDlgTest, EnterNeverPressesCancel) {
+  ProgressDlg progress(&main, kPurge, "Purging: %d%%");
+  ASSERT_TRUE(progress.Create());
+  Pump();
+  EXPECT_FALSE(progress.ItemAs<QPushButton>(IDCANCEL)->isDefault());
+  SendKey(progress.Window(), Qt::Key_Return);
+  SendKey(progress.Window(), Qt::Key_Enter, Qt::KeypadModifier);
+  progress.AddDone(1);
+  EXPECT_FALSE(progress.Cancelled());
+  EXPECT_NE(progress.Window(), nullptr);
+  progress.Destroy(IDCANCEL);
 }
 
 TEST_F(ProgressDlgTest, WhileOpenNoOtherWindowTakesInput) {
@@ -206,6 +220,27 @@ TEST_F(ProgressDlgTest, MinimisingHidesTheParentAndShowsThePercentage) {
   EXPECT_FALSE(main.isVisible());
   progress.Destroy(0);
   EXPECT_TRUE(main.isVisible());
+}
+
+// Some window managers minimise the parent along with its transient window.
+TEST_F(ProgressDlgTest, RestoringBringsBackAParentMinimisedWithIt) {
+  ProgressDlg progress(&main, kPurge, "Purging: %d%%");
+  ASSERT_TRUE(progress.Create());
+  QDialog* window = progress.Window();
+  for (bool byDestroy : {false, true}) {
+    SCOPED_TRACE(byDestroy ? "ended while minimised" : "restored");
+    main.showMinimized();
+    window->showMinimized();
+    Pump();
+    EXPECT_FALSE(main.isVisible());
+    if (byDestroy)
+      progress.Destroy(0);
+    else
+      window->showNormal();
+    Pump();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.isMinimized());
+  }
 }
 
 TEST_F(ProgressDlgTest, WithoutATextFormatTheMinimisedTitleStays) {

@@ -72,7 +72,7 @@ bool Render(const Entry& entry, QWidget* main, const QString& dir) {
   QString path = dir + QStringLiteral("/%1-%2.png").arg(dialog->ResourceId()).arg(entry.name);
   bool saved = window->grab().save(path);
   if (!saved) std::fprintf(stderr, "%s: cannot write %s\n", entry.name, qPrintable(path));
-  dialog->Destroy(2);
+  dialog->Destroy(IDCANCEL);
   return saved;
 }
 

@@ -77,14 +77,15 @@ inline void Pump() {
 }
 
 // Runs the dialog modal and `script` inside its loop once it is up.  Should
-// the script leave the dialog open, a watchdog ends it with -2.
+// the script leave the dialog open, a watchdog ends it with kScriptLeftOpen.
+inline constexpr int kScriptLeftOpen = -2;
 inline int RunModalWith(FDialog& dialog, std::function<void()> script) {
   QObject context;
   QTimer::singleShot(0, &context, [script] {
     Pump();
     script();
   });
-  QTimer::singleShot(10000, &context, [&dialog] { dialog.Destroy(-2); });
+  QTimer::singleShot(10000, &context, [&dialog] { dialog.Destroy(kScriptLeftOpen); });
   return dialog.RunModal();
 }
 
