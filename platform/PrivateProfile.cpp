@@ -150,7 +150,9 @@ bool ReadValue(const char* section, const char* key, const std::string& path, st
   return true;
 }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -248,6 +250,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
 }
 
 bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const std::string& path) {
+  if (writes.empty()) return true;
   for (const ProfileWrite& w : writes)
     if (!Writable(w)) {
       errno = EINVAL;

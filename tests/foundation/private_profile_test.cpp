@@ -197,8 +197,10 @@ TEST_F(PrivateProfileTest, BatchAppliesWritesInOrderAllOrNothing) {
   // A value is refused for a line break even behind a NUL.
   EXPECT_FALSE(WritePrivateProfileStrings({{"S", "K", std::string("a\0\nb", 4)}}, ini_));
   EXPECT_EQ(ReadBytes(ini_), before);
+  // Nothing to write leaves even LF line ends alone.
+  WriteBytes(ini_, "[S]\nK=v\n");
   EXPECT_TRUE(WritePrivateProfileStrings({}, ini_));
-  EXPECT_EQ(ReadBytes(ini_), before);
+  EXPECT_EQ(ReadBytes(ini_), "[S]\nK=v\n");
 }
 
 TEST_F(PrivateProfileTest, FailedWriteLeavesOldFileIntact) {
