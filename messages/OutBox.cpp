@@ -90,7 +90,7 @@ OutBoxItem OutBox::GetItem(std::int32_t i) {
     if (field == destination) item.destination = scanner.ReadValue();
   }
   item.time = rec.time;
-  item.state = IsSending(i) ? OUTBOX_SENDING : rec.State();
+  item.state = IsSending(i) ? std::uint16_t{OUTBOX_SENDING} : rec.State();
   item.failed = rec.Has(kOutBoxFailed) ? 1 : 0;
   return item;
 }

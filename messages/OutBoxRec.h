@@ -19,15 +19,13 @@ enum : std::uint16_t {
   OUTBOX_SENDING = 3,  // shown while a part is being sent; never stored
 };
 
-enum : std::uint8_t {
-  kOutBoxStateMask = 0x03,
-  kOutBoxExtended = 0x04,   // bits 5 to 7 are valid
-  kOutBoxFailed = 0x08,     // the last send of a part failed
-  kOutBoxEmail = 0x10,      // an e-mail, else a news article
-  kOutBoxMailCopy = 0x20,   // the article also goes by mail
-  kOutBoxPosted = 0x40,     // the article part has been posted
-  kOutBoxMailSent = 0x80,   // the mail part has been sent
-};
+inline constexpr std::uint8_t kOutBoxStateMask = 0x03;
+inline constexpr std::uint8_t kOutBoxExtended = 0x04;  // bits 5 to 7 are valid
+inline constexpr std::uint8_t kOutBoxFailed = 0x08;  // the last send of a part failed
+inline constexpr std::uint8_t kOutBoxEmail = 0x10;  // an e-mail, else a news article
+inline constexpr std::uint8_t kOutBoxMailCopy = 0x20;  // the article also goes by mail
+inline constexpr std::uint8_t kOutBoxPosted = 0x40;  // the article part has been posted
+inline constexpr std::uint8_t kOutBoxMailSent = 0x80;  // the mail part has been sent
 
 struct OutBoxRec {
   std::uint32_t head = 0;
