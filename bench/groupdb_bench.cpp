@@ -1,7 +1,8 @@
 // Group database: merging a received list of 60,000 group names (intake
 // into the buffer and the merge with both files replaced) into an empty
-// database and into one that already holds the 60,000 groups.  Each reports
-// the time and the process's peak resident memory.
+// database and into one that already holds the 60,000 groups, and looking
+// up each of the 60,000 groups by name.  The merges report the time and the
+// process's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -72,6 +73,8 @@ class GroupDbBench {
     for (const char* name : {"GROUPS.DAT", "GROUPS.IDX"}) ::unlink((dir_ + name).c_str());
   }
 
+  DocMgr& Docs() { return docMgr_; }
+
   std::uint16_t Merge(const std::vector<std::string>& names) {
     GroupFileView view(docMgr_);
     std::unique_ptr<NewGroupsBuf> buf = view.CreateNewGroupsBuf();
@@ -113,5 +116,24 @@ void BM_MergeListIntoFullDatabase(benchmark::State& state) {
   Report(state, rssBefore);
 }
 BENCHMARK(BM_MergeListIntoFullDatabase)->Unit(benchmark::kMillisecond);
+
+// Every group looked up by its name once, in the list's (unsorted) order,
+// through one open database.
+void BM_LookUpEveryGroupByName(benchmark::State& state) {
+  const std::vector<std::string> names = ListNames();
+  GroupDbBench db;
+  db.Merge(names);
+  GroupFileView view(db.Docs());
+  std::int32_t found = 0;
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      std::int32_t index;
+      found += view.File().FindByName(name, index) ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(state.iterations() * kNames);
+}
+BENCHMARK(BM_LookUpEveryGroupByName)->Unit(benchmark::kMillisecond);
 
 }  // namespace

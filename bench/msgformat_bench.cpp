@@ -1,9 +1,11 @@
 // Throughput of the message format's readers in bytes per second: header
-// scanning, body copying into the wire form, address lists and date texts.
+// scanning (beside a plain line split of the same bytes), body copying into
+// the wire form, address lists and date texts.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "msgformat/ADRSParser.h"
 #include "msgformat/DateHeader.h"
@@ -43,6 +45,23 @@ void BM_ReadFields(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_ReadFields);
+
+// The floor for BM_ReadFields: the same bytes split into CR LF lines by a
+// plain search, with nothing scanned, stored or looked up.
+void BM_SplitHeaderLines(benchmark::State& state) {
+  const std::string& text = ArticleHeader();
+  for (auto _ : state) {
+    std::string_view rest(text);
+    std::size_t lines = 0;
+    for (std::size_t end; (end = rest.find("\r\n")) != std::string_view::npos; rest.remove_prefix(end + 2)) {
+      benchmark::DoNotOptimize(rest.data());
+      ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_SplitHeaderLines);
 
 void BM_CopyBodyToWire(benchmark::State& state) {
   std::string body;

@@ -10,6 +10,16 @@
 namespace {
 constexpr int kTooLongId = 4191;
 
+// The get area of a stream buffer, so that a run is read in bulk and yet not
+// one character beyond it is taken from the stream.  std::streambuf keeps
+// these members protected; pointers to them may be formed through a derived
+// class and used on any stream buffer.
+struct GetArea : std::streambuf {
+  static const char* Next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
+  static const char* End(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
+  static void Skip(std::streambuf& b, int count) { (b.*&GetArea::gbump)(count); }
+};
+
 int CheckedCapacity(int capacity) {
   if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
   return capacity;
@@ -60,6 +70,77 @@ int Scanner::ReadStream() {
   return ch;
 }
 
+void Scanner::CountRead(const char* text, long count) {
+  charsRead_ += count;
+  const char* end = text + count;
+  const char* afterBreak = text;
+  for (const char* p = text; p < end; ++p)
+    if (*p == '\n' || *p == '\r') {
+      line_ += *p == '\n';
+      afterBreak = p + 1;
+    }
+  column_ = static_cast<int>(end - afterBreak) + (afterBreak == text ? column_ : 0);
+}
+
+std::string Scanner::Pending() const {
+  CheckBuffer();
+  std::string pending(&buffer_[tokenLength_], buffered_ - tokenLength_);
+  if (tokenReturned_ && !pending.empty()) pending[0] = saved_;
+  return pending;
+}
+
+long Scanner::TakeRun(const RunChars& inRun, std::string* out) {
+  PutBackSaved();
+  DropToken();
+  inputUsed_ = false;
+  long taken = TakeBufferedRun(inRun, out);
+  if (buffered_ == 0 && !endPending_) taken += TakeStreamRun(inRun, out);
+  // An empty token stands in front of what is left.
+  saved_ = buffer_[0];
+  buffer_[0] = '\0';
+  tokenReturned_ = true;
+  return taken;
+}
+
+long Scanner::TakeBufferedRun(const RunChars& inRun, std::string* out) {
+  int count = 0;
+  while (count < buffered_ && inRun[static_cast<unsigned char>(buffer_[count])]) ++count;
+  if (count == 0) return 0;
+  // Buffered characters were counted when they were read.
+  if (out) out->append(buffer_.get(), count);
+  previous_ = static_cast<unsigned char>(buffer_[count - 1]);
+  std::memmove(&buffer_[0], &buffer_[count], buffered_ - count);
+  buffered_ -= count;
+  return count;
+}
+
+long Scanner::TakeStreamRun(const RunChars& inRun, std::string* out) {
+  std::streambuf* buffer = input_->rdbuf();
+  long taken = 0;
+  while (buffer && input_->good()) {
+    const char* next = GetArea::Next(*buffer);
+    const char* end = GetArea::End(*buffer);
+    if (next == end) {
+      // Refills the get area without taking a character; at the end the
+      // next match reads the end itself.
+      if (buffer->sgetc() == std::char_traits<char>::eof()) break;
+      continue;
+    }
+    const char* stop = next;
+    while (stop < end && inRun[static_cast<unsigned char>(*stop)]) ++stop;
+    const int count = static_cast<int>(stop - next);
+    if (count > 0) {
+      if (out) out->append(next, count);
+      CountRead(next, count);
+      previous_ = static_cast<unsigned char>(stop[-1]);
+      GetArea::Skip(*buffer, count);
+      taken += count;
+    }
+    if (stop < end) break;
+  }
+  return taken;
+}
+
 void Scanner::CheckBuffer() const {
   if (tokenLength_ < 0 || tokenLength_ > buffered_ || buffered_ > capacity_)
     XERR_INTERNAL(kErrCatLib, kModScannerEngine);
@@ -108,32 +189,104 @@ void Scanner::DropToken() {
   tokenLength_ = 0;
 }
 
-bool Scanner::HasTransitions(const ScanTables& t, int state) const {
-  if (state == t.jamState) return false;
-  return t.base[state] < t.tableSize || t.defaults[state] != t.jamState;
-}
+namespace {
 
-int Scanner::NextState(const ScanTables& t, int state, int ch) {
-  for (;;) {
-    const int index = t.base[state] + ch;
-    if (index < t.tableSize && t.check[index] == state) return t.next[index];
-    state = t.defaults[state];
-    if (state == t.jamState) return state;
+// The automaton's tables and the stream's waiting characters held in locals
+// for the matching loop: stores into the text buffer may alias any member,
+// which would have every one of them read again for each character.
+class MatchLoop {
+ public:
+  explicit MatchLoop(const ScanTables& t)
+      : base_(t.base), defaults_(t.defaults), next_(t.next), check_(t.check),
+        tableSize_(t.tableSize), jam_(t.jamState) {}
+
+  bool HasTransitions(int state) const {
+    return state != jam_ && (base_[state] < tableSize_ || defaults_[state] != jam_);
   }
+  int NextState(int state, int ch) const {
+    for (;;) {
+      const int index = base_[state] + ch;
+      if (index < tableSize_ && check_[index] == state) return next_[index];
+      state = defaults_[state];
+      if (state == jam_) return state;
+    }
+  }
+
+ private:
+  const std::int16_t* base_;
+  const std::int16_t* defaults_;
+  const std::int16_t* next_;
+  const std::int16_t* check_;
+  int tableSize_;
+  int jam_;
+};
+
+}  // namespace
+
+// The characters waiting in the stream buffer, taken in place; Commit() hands
+// the taken ones over to the stream buffer.
+class Scanner::WaitingChars {
+ public:
+  explicit WaitingChars(std::istream& input) : input_(input) { Load(); }
+
+  bool Empty() const { return next_ == end_; }
+  int Take() { return static_cast<unsigned char>(*next_++); }
+  // The characters taken since the last Commit().
+  const char* Taken() const { return first_; }
+  long TakenCount() const { return next_ - first_; }
+  void Commit() {
+    if (next_ != first_) GetArea::Skip(*input_.rdbuf(), static_cast<int>(next_ - first_));
+    first_ = next_;
+  }
+  // After the stream was read otherwise.
+  void Load() {
+    first_ = next_ = end_ = nullptr;
+    std::streambuf* buffer = input_.good() ? input_.rdbuf() : nullptr;
+    if (!buffer) return;
+    first_ = next_ = GetArea::Next(*buffer);
+    end_ = GetArea::End(*buffer);
+  }
+
+ private:
+  std::istream& input_;
+  const char* first_ = nullptr;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+};
+
+void Scanner::CommitWaiting(WaitingChars& waiting) {
+  CountRead(waiting.Taken(), waiting.TakenCount());
+  waiting.Commit();
 }
 
 bool Scanner::RunAutomaton(const ScanTables& t) {
+  const MatchLoop loop(t);
+  WaitingChars waiting(*input_);
   int state = state_;
   int pos = 0;
+  int buffered = buffered_;
+  const int capacity = capacity_;
+  char* const text = buffer_.get();
+  int* const states = states_.get();
+  int ch = 0;
   // At least one character is taken, so that a start state without
   // transitions drops a character instead of matching nothing forever.
-  while (pos == 0 || HasTransitions(t, state)) {
-    if (pos >= capacity_) throw XError(t.errorCode, kTooLongId);
-    int ch;
-    if (pos < buffered_) {
-      ch = static_cast<unsigned char>(buffer_[pos]);
+  while (pos == 0 || loop.HasTransitions(state)) {
+    if (pos >= capacity) {
+      buffered_ = buffered;
+      CommitWaiting(waiting);
+      throw XError(t.errorCode, kTooLongId);
+    }
+    if (pos < buffered) {
+      ch = static_cast<unsigned char>(text[pos]);
+    } else if (!waiting.Empty() && !endPending_) {
+      ch = waiting.Take();
+      text[buffered++] = static_cast<char>(ch);
     } else {
+      buffered_ = buffered;
+      CommitWaiting(waiting);
       ch = endPending_ ? kEndOfInput : ReadStream();
+      waiting.Load();
       if (ch == kEndOfInput) {
         current_ = ch;
         if (pos > 0) {
@@ -145,14 +298,18 @@ bool Scanner::RunAutomaton(const ScanTables& t) {
           return false;
         }
         endPending_ = false;
+        waiting.Load();
+        buffered = buffered_;
         continue;
       }
-      buffer_[buffered_++] = static_cast<char>(ch);
+      text[buffered++] = static_cast<char>(ch);
     }
-    current_ = ch;
-    state = NextState(t, state, ch);
-    states_[++pos] = state;
+    state = loop.NextState(state, ch);
+    states[++pos] = state;
   }
+  buffered_ = buffered;
+  CommitWaiting(waiting);
+  current_ = ch;
   state_ = state;
   position_ = pos;
   return true;

@@ -10,9 +10,11 @@
 // automaton can still move, so the stream stands right after the last
 // character the scanner had to look at: after a token that no match could
 // extend, nothing beyond it has been read.
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 // The compressed automaton of one generated scanner (see tools/README.md).
 // State `jamState` is the dead state; a state's transition on character c is
@@ -41,6 +43,9 @@ struct ScanTables {
   // Category and module (line 0) of the scanner's "too long" error.
   std::uint32_t errorCode;
 };
+
+// Characters by their unsigned value: true for those of a run (TakeRun).
+using RunChars = std::array<bool, 256>;
 
 class Scanner {
  public:
@@ -75,6 +80,19 @@ class Scanner {
   // columns.  Buffered characters are not looked at.
   int ReadStream();
 
+  // For readers of text that the rules would return one token per character:
+  // drops the current token, then takes the characters after it, buffered
+  // ones first, for as long as `inRun` holds for them, appending them to
+  // `out` when given.  Returns their number.  The first character outside
+  // the run is left where it was (buffered, or unread in the stream); lines,
+  // columns and the line-start state come out as if each character had been
+  // a token.  Text() is empty afterwards.
+  long TakeRun(const RunChars& inRun, std::string* out);
+
+  // The characters buffered behind the current token, read but not matched
+  // (after a "too long" error: the ones the failed match had taken).
+  std::string Pending() const;
+
   // The last token: its text (NUL-terminated) and length.
   const char* Text() const { return buffer_.get(); }
   int Length() const { return tokenLength_; }
@@ -99,8 +117,9 @@ class Scanner {
  private:
   void PutBackSaved();
   void DropToken();
-  bool HasTransitions(const ScanTables& t, int state) const;
-  static int NextState(const ScanTables& t, int state, int ch);
+  class WaitingChars;
+  // Counts and hands over to the stream the characters a match took in place.
+  void CommitWaiting(WaitingChars& waiting);
   // Steps the automaton from the start state; false when the input ended
   // with nothing matched and Wrap() ended it.
   bool RunAutomaton(const ScanTables& t);
@@ -108,6 +127,9 @@ class Scanner {
   int FindAccept(const ScanTables& t) const;
   int ResolveContext(const ScanTables& t, int acceptPos, int setNumber) const;
   void TraceToken(int rule) const;
+  long TakeBufferedRun(const RunChars& inRun, std::string* out);
+  long TakeStreamRun(const RunChars& inRun, std::string* out);
+  void CountRead(const char* text, long count);
   void CheckBuffer() const;
 
   int current_ = 0;         // the character being matched

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -90,17 +91,19 @@ std::string DosErrorText(int dosError) {
 
 std::string LastDosErrorText() { return DosErrorText(DosErrorFromErrno(errno)); }
 
-std::int32_t HashString(const char* text) {
+std::int32_t HashStringN(const char* text, std::size_t n) {
   // Stored in database files: the arithmetic is the 16-bit original's, with
   // each character a signed byte and 32-bit wrap-around.
   std::int32_t h = 0;
-  for (const char* p = text; p && *p; ++p) {
-    std::int32_t ch = static_cast<signed char>(*p);
+  for (std::size_t i = 0; text && i < n && text[i]; ++i) {
+    std::int32_t ch = static_cast<signed char>(text[i]);
     std::uint32_t t = static_cast<std::uint32_t>(h) * 128u + static_cast<std::uint32_t>(ch);
     h = static_cast<std::int32_t>(t) % 33554393;
   }
   return h == 0 ? 1 : h;
 }
+
+std::int32_t HashString(const char* text) { return HashStringN(text, SIZE_MAX); }
 
 std::uint16_t HashString16(const char* text) {
   auto h = static_cast<std::uint32_t>(HashString(text));

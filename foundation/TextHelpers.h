@@ -30,5 +30,7 @@ std::string DosErrorText(int dosError);
 std::string LastDosErrorText();
 
 std::int32_t HashString(const char* text);
+// HashString of the first n characters (fewer when a NUL comes first).
+std::int32_t HashStringN(const char* text, std::size_t n);
 std::uint16_t HashString16(const char* text);
 std::uint16_t HashBytes(const void* bytes, std::size_t count);

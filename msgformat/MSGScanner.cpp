@@ -26,6 +26,26 @@ int StartConditionOf(int mode) {
 
 bool IsTooLong(const XError& e) { return e.MessageId() == BaseParser::kSymbolTooLong; }
 
+RunChars AllBut(std::string_view stops) {
+  RunChars run;
+  run.fill(true);
+  for (char c : stops) run[static_cast<unsigned char>(c)] = false;
+  return run;
+}
+
+// In a header value every character but CR, LF and NUL is a token of its
+// own that leaves the scanner in VALUE (MSGScanner.rules), so such runs are
+// taken whole.  A NUL is left to Lex(): it comes back as the end.
+const RunChars kValueRun = AllBut(std::string_view("\r\n\0", 3));
+
+// The characters of a header name, and the colon that ends one.
+const RunChars kNameRun = AllBut("\r\n :");
+const RunChars kColonRun = [] {
+  RunChars run{};
+  run[':'] = true;
+  return run;
+}();
+
 }  // namespace
 
 void MSGScanner::SetMode(int mode) {
@@ -41,23 +61,38 @@ void MSGScanner::Restart(int mode) {
 // Only a field name with its colon and blanks, or a continuation break with
 // its blanks, can outgrow the buffer, and neither holds a line end.  So
 // after the buffer is dropped the rest of that header line, continuations
-// and all, reads as value: the caller skips it.
+// and all, reads as value: the caller skips it.  A run of name characters
+// that no colon ends is no name at all, whatever its length: its characters
+// are dropped one by one as strays, so it is dropped whole and the header
+// line is read on.
 bool MSGScanner::LexInHeader(int& token) {
-  try {
-    token = Lex();
-    return true;
-  } catch (const XError& e) {
-    if (!IsTooLong(e)) throw;
+  for (;;) {
+    try {
+      token = Lex();
+      return true;
+    } catch (const XError& e) {
+      if (!IsTooLong(e)) throw;
+    }
+    if (StartCondition() != MSGScannerTables::HEADER || LongRunIsName()) break;
   }
   Restart(MSGMODE_VALUE);
   return false;
+}
+
+bool MSGScanner::LongRunIsName() {
+  if (Pending().find(':') != std::string::npos) return true;
+  TakeRun(kNameRun, nullptr);
+  return TakeRun(kColonRun, nullptr) == 1;
 }
 
 void MSGScanner::SkipValue() {
   // A NUL inside the value is skipped too: the real end resets the start
   // condition.
   int token;
-  while (StartCondition() == MSGScannerTables::VALUE) LexInHeader(token);
+  while (StartCondition() == MSGScannerTables::VALUE) {
+    TakeRun(kValueRun, nullptr);
+    LexInHeader(token);
+  }
 }
 
 std::uint16_t MSGScanner::NextField(std::string* name) {
@@ -77,6 +112,7 @@ std::uint16_t MSGScanner::NextField(std::string* name) {
 bool MSGScanner::ReadValueInto(std::string& value) {
   SetMode(MSGMODE_VALUE);
   for (;;) {
+    TakeRun(kValueRun, &value);
     int token;
     if (!LexInHeader(token)) {
       SkipValue();

@@ -89,6 +89,9 @@ class MSGScanner : public GScanner<MSGSTYPE> {
   // Lex() in a header line; false when the line was too long for the buffer
   // and has been skipped up to the next header line.
   bool LexInHeader(int& token);
+  // After a match in HEADER outgrew the buffer: whether it was a field name.
+  // When it was not, its characters have been dropped.
+  bool LongRunIsName();
   bool ReadValueInto(std::string& value);
   // The line from the token's character up to and with its CR LF, or to the
   // end of the input; a lone LF is dropped and the line runs on.

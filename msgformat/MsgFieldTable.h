@@ -5,6 +5,7 @@
 // answers for an unknown name, the end of the header and the end of the input.
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // Row numbers of the header table.  Stored message texts and the scanner use
 // them as they stand, so they never change.
@@ -63,55 +64,62 @@ enum : std::uint16_t {
   kFieldMail = 1,
   kFieldNews = 2,
   kFieldInternal = 4,  // kept in stored messages, never sent
+  kFieldMailNews = kFieldMail | kFieldNews,
+};
+
+// The required mark of a row.
+enum : std::uint16_t {
+  kFieldOptional = 0,
+  kFieldRequired = 1,  // a message must carry the field
 };
 
 struct MsgFieldRow {
-  const char* name;  // exactly as written in header lines
+  std::string_view name;  // exactly as written in header lines
   std::uint16_t flags;
-  std::uint16_t required;  // 1 when a message must carry the field
+  std::uint16_t required;  // kFieldRequired or kFieldOptional
 };
 
 inline constexpr std::array<MsgFieldRow, kMsgFieldCount> MsgFieldTable = {{
-    {"From", 3, 1},
-    {"To", 1, 0},
-    {"Cc", 1, 0},
-    {"Bcc", 1, 0},
-    {"Control", 2, 0},
-    {"Newsgroups", 2, 1},
-    {"Approved", 2, 0},
-    {"Subject", 3, 1},
-    {"Followup-To", 2, 0},
-    {"Date", 3, 1},
-    {"Distribution", 2, 0},
-    {"Keywords", 3, 0},
-    {"Summary", 2, 0},
-    {"Sender", 3, 0},
-    {"Organization", 2, 0},
-    {"Reply-To", 3, 0},
-    {"Lines", 2, 0},
-    {"Expires", 2, 0},
-    {"Message-Id", 3, 0},
-    {"References", 2, 0},
-    {"X-Newsreader", 3, 0},
-    {"XRef", 2, 0},
-    {"Received", 1, 0},
-    {"X-Mailer", 1, 0},
-    {"Mailer", 1, 0},
-    {"X-Sender", 1, 0},
-    {"Mime-Version", 3, 0},
-    {"Content-Type", 3, 0},
-    {"Status", 1, 0},
-    {"Recipients", 4, 0},
-    {"X-Notes-Intended-Recipients", 4, 0},
-    {"X-Notes-Failure-Reason", 4, 0},
-    {"X-Notes-Route-Servers", 4, 0},
-    {"X-Notes-Form", 4, 0},
-    {"X-Signature", 4, 0},
-    {"X-Signature-File", 4, 0},
-    {"X-Attachment", 4, 0},
-    {"X-CC-Author-To", 4, 0},
-    {"X-Vorel-Id", 3, 0},
-    {"X-Field-Unknown", 4, 0},
-    {"X-Field-Body", 4, 0},
-    {"X-Field-EOF", 4, 0},
+    {"From", kFieldMailNews, kFieldRequired},
+    {"To", kFieldMail, kFieldOptional},
+    {"Cc", kFieldMail, kFieldOptional},
+    {"Bcc", kFieldMail, kFieldOptional},
+    {"Control", kFieldNews, kFieldOptional},
+    {"Newsgroups", kFieldNews, kFieldRequired},
+    {"Approved", kFieldNews, kFieldOptional},
+    {"Subject", kFieldMailNews, kFieldRequired},
+    {"Followup-To", kFieldNews, kFieldOptional},
+    {"Date", kFieldMailNews, kFieldRequired},
+    {"Distribution", kFieldNews, kFieldOptional},
+    {"Keywords", kFieldMailNews, kFieldOptional},
+    {"Summary", kFieldNews, kFieldOptional},
+    {"Sender", kFieldMailNews, kFieldOptional},
+    {"Organization", kFieldNews, kFieldOptional},
+    {"Reply-To", kFieldMailNews, kFieldOptional},
+    {"Lines", kFieldNews, kFieldOptional},
+    {"Expires", kFieldNews, kFieldOptional},
+    {"Message-Id", kFieldMailNews, kFieldOptional},
+    {"References", kFieldNews, kFieldOptional},
+    {"X-Newsreader", kFieldMailNews, kFieldOptional},
+    {"XRef", kFieldNews, kFieldOptional},
+    {"Received", kFieldMail, kFieldOptional},
+    {"X-Mailer", kFieldMail, kFieldOptional},
+    {"Mailer", kFieldMail, kFieldOptional},
+    {"X-Sender", kFieldMail, kFieldOptional},
+    {"Mime-Version", kFieldMailNews, kFieldOptional},
+    {"Content-Type", kFieldMailNews, kFieldOptional},
+    {"Status", kFieldMail, kFieldOptional},
+    {"Recipients", kFieldInternal, kFieldOptional},
+    {"X-Notes-Intended-Recipients", kFieldInternal, kFieldOptional},
+    {"X-Notes-Failure-Reason", kFieldInternal, kFieldOptional},
+    {"X-Notes-Route-Servers", kFieldInternal, kFieldOptional},
+    {"X-Notes-Form", kFieldInternal, kFieldOptional},
+    {"X-Signature", kFieldInternal, kFieldOptional},
+    {"X-Signature-File", kFieldInternal, kFieldOptional},
+    {"X-Attachment", kFieldInternal, kFieldOptional},
+    {"X-CC-Author-To", kFieldInternal, kFieldOptional},
+    {"X-Vorel-Id", kFieldMailNews, kFieldOptional},
+    {"X-Field-Unknown", kFieldInternal, kFieldOptional},
+    {"X-Field-Body", kFieldInternal, kFieldOptional},
+    {"X-Field-EOF", kFieldInternal, kFieldOptional},
 }};

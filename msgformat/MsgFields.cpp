@@ -25,11 +25,12 @@ bool IsLineBreaking(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
 }  // namespace
 
-std::string MsgFields::FieldName(std::uint16_t i) { return MsgFieldTable[CheckRow(i)].name; }
+std::string MsgFields::FieldName(std::uint16_t i) { return std::string(MsgFieldTable[CheckRow(i)].name); }
 
 std::uint16_t MsgFields::FieldIndex(std::string_view name) {
   for (std::uint16_t i = 0; i < kMsgRealFieldCount; ++i)
-    if (CompareAnsiNoCase(name, MsgFieldTable[i].name) == 0) return i;
+    if (name.size() == MsgFieldTable[i].name.size() && CompareAnsiNoCase(name, MsgFieldTable[i].name) == 0)
+      return i;
   return kFieldUnknown;
 }
 

@@ -3,8 +3,6 @@
 #include "database/articles/CompressInfo.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include "database/store/StreamFile.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
+#include "platform/DurableFile.h"
 
 // The sets as the state block stores them.
 struct ArticleFile::StateSets {
@@ -31,15 +30,7 @@ namespace {
 constexpr std::int64_t kRecordBytes = RecordTraits<ArticleRec>::kSize;
 
 // The length of the file, -1 when it is missing.
-std::int64_t FileLengthOf(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? std::int64_t{st.st_size} : -1;
-}
-
-bool PathExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+std::int64_t FileLengthOf(const std::string& path) { return durable::FileLength(path); }
 
 // The whole record, as far as it can be read.
 std::string ReadWholeRecord(BlkFile& file, std::uint32_t head) {
@@ -60,21 +51,20 @@ std::string ArticleFile::MakeFileName(std::uint32_t groupId, const char* extensi
   return name;
 }
 
-bool ArticleFile::Exists(std::uint32_t groupId) { return PathExists(MakeFileName(groupId, "IDX")); }
+bool ArticleFile::Exists(std::uint32_t groupId) { return durable::Exists(MakeFileName(groupId, "IDX")); }
 
 std::int32_t ArticleFile::CountArticlesInFile(std::uint32_t groupId) {
   const std::string path = MakeFileName(groupId, "IDX");
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::int64_t length = FileLengthOf(path);
+  if (length < kRecordBytes) return 0;
+  const int fd = durable::Open(path, O_RDONLY);
   if (fd < 0) return 0;
   std::uint8_t bytes[kRecordBytes];
-  const ssize_t got = ::pread(fd, bytes, sizeof bytes, 0);
-  struct stat st;
-  const bool sized = ::fstat(fd, &st) == 0;
-  ::close(fd);
-  if (got != static_cast<ssize_t>(sizeof bytes) || !sized) return 0;
+  const bool got = durable::PReadAll(fd, bytes, sizeof bytes, 0).ok();
+  if (!durable::Close(fd).ok() || !got) return 0;
   IdxHeader header;
   header.Decode(bytes);
-  const std::int64_t count = std::min<std::int64_t>(header.recordCount, st.st_size / kRecordBytes);
+  const std::int64_t count = std::min<std::int64_t>(header.recordCount, length / kRecordBytes);
   return count > 1 ? static_cast<std::int32_t>(count - 1) : 0;
 }
 
@@ -130,10 +120,17 @@ ArticleFile::~ArticleFile() {
       keepDat = true;
     }
   }
-  // The index goes first, so that no index ever names a missing store.
-  if (idxOpened_ && !keepIdx) ::unlink(IdxPath().c_str());
+  // The index goes first, and for good, so that no index ever names a
+  // missing store; a store whose index stays is kept.
+  if (idxOpened_ && !keepIdx) {
+    const std::string idx = IdxPath();
+    if (!durable::Remove(idx).Or(durable::SyncDirectoryOf(idx)).ok()) keepDat = true;
+  }
   if (datOpened_ && !keepDat && (datCreated_ || hadArticles_ || datEmpty)) {
-    ::unlink(DatPath().c_str());
+    // An empty store left behind holds nothing and is taken at the next
+    // open or removal.
+    const std::string dat = DatPath();
+    if (durable::Remove(dat).ok()) (void)durable::SyncDirectoryOf(dat);
   }
 }
 
@@ -147,7 +144,7 @@ void ArticleFile::OpenFiles() {
     idxOpened_ = true;
   }
   if (!dat_) {
-    const bool existed = PathExists(DatPath());
+    const bool existed = durable::Exists(DatPath());
     auto dat = std::make_unique<BlkFile>(DatPath());
     datCreated_ = !existed;
     dat_ = std::move(dat);
@@ -355,6 +352,15 @@ void ArticleFile::RewriteIndexFull(ArticleRec* records, std::int32_t count) {
   dirty_ = 0;
   hadArticles_ = hadArticles_ || count > 1;
   FreeCommittedRecords(records, count);
+}
+
+void ArticleFile::ReplaceSets(const MergeSets& sets) {
+  unread_ = sets.unread;
+  marked_ = sets.marked;
+  decode_ = sets.decode;
+  watch_ = sets.watch;
+  kept_ = sets.kept;
+  dirty_ = 1;
 }
 
 void ArticleFile::Clear() {

@@ -160,6 +160,18 @@ class ArticleFile {
   const CountedSet& DecodeSet() const { return decode_; }
   const CountedSet& KeptSet() const { return kept_; }
   const TriSet& WatchSets() const { return watch_; }
+  // The sets that a merge of new headers rebuilds whole.
+  struct MergeSets {
+    CountedSet unread;
+    CountedSet marked;
+    CountedSet decode;
+    TriSet watch;
+    CountedSet kept;
+  };
+  MergeSets GetMergeSets() const { return MergeSets{unread_, marked_, decode_, watch_, kept_}; }
+  // Takes the sets in place of the current ones and marks the state dirty;
+  // the caller recounts the unread articles.
+  void ReplaceSets(const MergeSets& sets);
   std::int32_t GetUnreadCount() const { return unreadCount_; }
   std::uint32_t GroupId() const { return groupId_; }
   bool IsDirty() const { return dirty_ != 0; }

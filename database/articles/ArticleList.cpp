@@ -1,6 +1,6 @@
 #include "database/articles/ArticleList.h"
 
-#include <unistd.h>
+#include <exception>
 
 #include "database/docview/Cabinet.h"
 #include "database/docview/ChangeList.h"
@@ -12,6 +12,7 @@
 #include "foundation/ParamTable.h"
 #include "foundation/ScopeObjects.h"
 #include "foundation/TextHelpers.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -55,18 +56,6 @@ std::string CabinetItemView::GetItemName() const {
 
 // ---- ArticleList: lifetime
 
-// Marks a purge or compaction for its duration.
-class ArticleList::Maintenance {
- public:
-  explicit Maintenance(ArticleList& list) : list_(list) { ++list_.busy_; }
-  ~Maintenance() { --list_.busy_; }
-  Maintenance(const Maintenance&) = delete;
-  Maintenance& operator=(const Maintenance&) = delete;
-
- private:
-  ArticleList& list_;
-};
-
 ArticleList::ArticleList(const DocId& id)
     : docId_(id), cabinetView_(std::make_unique<CabinetItemView>(id)) {}
 
@@ -100,11 +89,95 @@ void ArticleList::CloseFile() {
 }
 
 void ArticleList::FlushState() {
-  if (file_) file_->Flush();
+  if (!file_) return;
+  if (busy_) {
+    // An index commit in the middle of a copy would name records the copy
+    // is about to replace.
+    deferred_.AskFlush();
+    return;
+  }
+  file_->Flush();
 }
 
 void ArticleList::NotifyArticleViews(std::int16_t hint, std::int16_t sub, HintArg arg) {
+  if (hint == HINT_LIST_CHANGED) ListChanged(FromHintArg<ChangeList>(arg));
   NotifyViews(hint, sub, arg);
+}
+
+void ArticleList::ListChanged(const ChangeList& changes) { deferred_.Remap(changes); }
+
+// ---- ArticleList: purge and compaction runs
+
+bool ArticleList::Defer(DeferredChanges::Change change) {
+  if (!busy_) return false;
+  deferred_.Add(std::move(change));
+  return true;
+}
+
+template <class Work>
+bool ArticleList::RunMaintenance(Work work) {
+  Document::KeepAlive hold(*this);
+  AddRef();
+  ++busy_;
+  bool result = false;
+  std::exception_ptr failure;
+  try {
+    result = work();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  --busy_;
+  if (busy_ == 0) {
+    try {
+      ApplyDeferred();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  Release();
+  if (failure) std::rethrow_exception(failure);
+  return result;
+}
+
+void ArticleList::ApplyDeferred() {
+  // Every change is tried; the first failure is reported once all had their
+  // turn.
+  std::exception_ptr failure;
+  DeferredChanges::Change change{DeferredChanges::Kind::kDeleteAll};
+  while (deferred_.TakeFirst(change)) {
+    try {
+      Apply(change);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  try {
+    if (deferred_.TakeFlush()) FlushState();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void ArticleList::Apply(const DeferredChanges::Change& change) {
+  using Kind = DeferredChanges::Kind;
+  switch (change.kind) {
+    case Kind::kBodyUnavailable: StoreBody(change.index, nullptr); break;
+    case Kind::kSavedNote: ReplaceBodyWithSavedNote(change.index, change.path); break;
+    case Kind::kSetRead: SetRead(change.index, change.flag); break;
+    case Kind::kSetReadSet: SetReadSet(&change.set, change.flag); break;
+    case Kind::kSetAllRead: SetReadSet(nullptr, change.flag); break;
+    case Kind::kSetMarked: SetMarked(change.set, change.flag); break;
+    case Kind::kMarkForDecode: MarkForDecode(change.set); break;
+    case Kind::kThreadWatch: SetThreadWatch(change.set, change.state); break;
+    case Kind::kSetKept: SetKept(change.set, change.flag); break;
+    case Kind::kRetrieve: RetrieveBodies(change.set, change.flag); break;
+    case Kind::kDeleteBodies: DeleteBodiesConfirmed(change.set); break;
+    case Kind::kDeleteArticles: DeleteArticlesConfirmed(change.set); break;
+    case Kind::kDeleteSavedFiles: DeleteSavedFiles(change.set); break;
+    case Kind::kDeleteAll: DeleteAll(); break;
+    case Kind::kGroupProps: file_->SetGroupProps(change.props); break;
+  }
 }
 
 void ArticleList::SetGroupHighWater(std::int32_t number) {
@@ -205,6 +278,21 @@ DocId ArticleList::MakeArticleDocId(std::int32_t i) {
 
 // ---- fetching
 
+namespace {
+
+MergeOptions MergeOptionsFromSettings() {
+  MergeOptions options;
+  options.purgeByNumber = ParamTable::GetInt(kParamPurgingPurgeByNumber) != 0;
+  options.purgeOnNewHeaders = ParamTable::GetInt(kParamPurgingPurgeOnNewHeaders) != 0;
+  options.alwaysPurgeUnavailable = ParamTable::GetInt(kParamPurgingAlwaysPurgeUnavailable) != 0;
+  options.threading.newSubjectStartsNewThread =
+      ParamTable::GetInt(kParamBrowserNewSubjectStartsNewThread) != 0;
+  options.threading.subjectThreading = ParamTable::GetInt(kParamBrowserSubjectThreading) != 0;
+  return options;
+}
+
+}  // namespace
+
 std::unique_ptr<NewArticlesBuf> ArticleList::CreateNewArticlesBuf(std::uint16_t mode,
                                                                   std::int32_t serverFirst,
                                                                   std::int32_t serverLast) {
@@ -214,7 +302,8 @@ std::unique_ptr<NewArticlesBuf> ArticleList::CreateNewArticlesBuf(std::uint16_t 
   sampled_ = mode == kHeadersSample && GetCount() == 0 && !subscribed;
   const std::int32_t highWater = cabinet ? cabinet->GetHighWater(GetCabinetIndex()) : 0;
   auto buffer = ArticleMerge(*file_, &pending_, this)
-                    .CreateNewArticlesBuf(mode, serverFirst, serverLast, highWater);
+                    .CreateNewArticlesBuf(mode, serverFirst, serverLast, highWater,
+                                          MergeOptionsFromSettings());
   ++intakes_;
   return buffer;
 }
@@ -225,7 +314,7 @@ bool ArticleList::MergeNewArticles(NewArticlesBuf& buffer, bool add, bool number
   Document::KeepAlive hold(*this);
   ChangeList changes(static_cast<std::uint32_t>(GetCount()));
   SetN retrieve;
-  MergeOptions options;
+  MergeOptions options = MergeOptionsFromSettings();
   options.add = add;
   options.numberListComplete = numberListComplete;
   const bool changed =
@@ -248,7 +337,9 @@ void ArticleList::GetHeaders(std::uint16_t mode) {
 void ArticleList::RefusePending(const SetN& set) { ClearPending(set); }
 
 void ArticleList::RetrieveBodies(const SetN& set, bool selection) {
-  if (!Writable()) return;
+  if (!file_ || Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kRetrieve, set, selection))) {
+    return;
+  }
   Document::KeepAlive hold(*this);
   const SetN queued = file_->FilterForRetrieval(set);
   if (queued.IsEmpty()) return;
@@ -291,7 +382,9 @@ std::unique_ptr<OStreamFile> ArticleList::OpenBodyWriter(std::int32_t i) {
 
 void ArticleList::StoreBody(std::int32_t i, std::unique_ptr<OStreamFile> writer) {
   if (writer && writers_ > 0) --writers_;
-  if (!file_ || (!writer && busy_)) return;
+  if (!file_) return;
+  // No writer is handed out while busy; "no longer available" waits.
+  if (!writer && Defer(DeferredChanges::Single(DeferredChanges::Kind::kBodyUnavailable, i))) return;
   file_->StoreBody(i, std::move(writer));
   NotifyViews(HINT_ITEM_CHANGED, 1, i);
   UpdateCabinetCounts();
@@ -305,7 +398,10 @@ void ArticleList::AbortBody(std::int32_t i, std::unique_ptr<OStreamFile> writer)
 }
 
 void ArticleList::ReplaceBodyWithSavedNote(std::int32_t i, const std::string& path) {
-  if (!Writable()) return;
+  if (!file_) return;
+  DeferredChanges::Change note = DeferredChanges::Single(DeferredChanges::Kind::kSavedNote, i);
+  note.path = path;
+  if (Defer(std::move(note))) return;
   file_->ReplaceWithSavedNote(i, path, false, false);
   NotifyViews(HINT_ITEM_CHANGED, 1, i);
   UpdateCabinetCounts();
@@ -314,13 +410,19 @@ void ArticleList::ReplaceBodyWithSavedNote(std::int32_t i, const std::string& pa
 // ---- states
 
 void ArticleList::SetRead(std::int32_t i, bool read) {
-  if (!Writable() || !file_->SetRead(i, read)) return;
+  if (!file_ || Defer(DeferredChanges::Single(DeferredChanges::Kind::kSetRead, i, read))) return;
+  if (!file_->SetRead(i, read)) return;
   NotifyViews(HINT_ITEM_CHANGED, 2, i);
   UpdateCabinetCounts();
 }
 
 void ArticleList::SetReadSet(const SetN* set, bool read) {
-  if (!Writable()) return;
+  if (!file_) return;
+  using Kind = DeferredChanges::Kind;
+  if (Defer(set ? DeferredChanges::OfSet(Kind::kSetReadSet, *set, read)
+                : DeferredChanges::OfSet(Kind::kSetAllRead, SetN(), read))) {
+    return;
+  }
   file_->SetReadSet(set, read);
   UpdateCabinetCounts();
 }
@@ -328,33 +430,42 @@ void ArticleList::SetReadSet(const SetN* set, bool read) {
 void ArticleList::SetAllRead(bool read) { SetReadSet(nullptr, read); }
 
 void ArticleList::SetMarked(const SetN& set, bool on) {
-  if (!Writable()) return;
+  if (!file_ || Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kSetMarked, set, on))) return;
   NotifyEach(2, file_->SetMarked(set, on));
   UpdateCabinetCounts();
 }
 
 void ArticleList::MarkForDecode(const SetN& set) {
-  if (!Writable()) return;
+  if (!file_ || Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kMarkForDecode, set))) return;
   NotifyEach(2, file_->MarkForDecode(set));
   UpdateCabinetCounts();
 }
 
 void ArticleList::SetThreadWatch(const SetN& set, std::uint16_t state) {
-  if (!Writable()) return;
+  if (!file_ ||
+      Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kThreadWatch, set, false, state))) {
+    return;
+  }
   NotifyEach(2, file_->SetThreadWatch(set, state));
   UpdateCabinetCounts();
 }
 
 void ArticleList::SetKept(const SetN& set, bool on) {
-  if (!Writable()) return;
+  if (!file_ || Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kSetKept, set, on))) return;
   NotifyEach(2, file_->SetKept(set, on));
 }
 
 // ---- deleting
 
 void ArticleList::DeleteBodies(const SetN& set) {
-  if (!Writable() || set.IsEmpty()) return;
+  if (!file_ || set.IsEmpty()) return;
   if (!ConfirmAction(kParamConfirmDeleteArticle, kDeleteBodiesText)) return;
+  if (Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kDeleteBodies, set))) return;
+  DeleteBodiesConfirmed(set);
+}
+
+void ArticleList::DeleteBodiesConfirmed(const SetN& set) {
+  if (!Writable()) return;
   SetNIterator it(set);
   for (std::int32_t i; (i = it.Next()) >= 0;) {
     if (file_->DeleteBody(i)) NotifyViews(HINT_ITEM_CHANGED, 1, i);
@@ -363,28 +474,37 @@ void ArticleList::DeleteBodies(const SetN& set) {
 }
 
 void ArticleList::DeleteArticles(const SetN& set) {
-  if (!Writable() || set.IsEmpty()) return;
+  if (!file_ || set.IsEmpty()) return;
   if (!ConfirmAction(kParamConfirmDeleteArticle, kDeleteArticlesText)) return;
+  if (Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kDeleteArticles, set))) return;
+  DeleteArticlesConfirmed(set);
+}
+
+void ArticleList::DeleteArticlesConfirmed(const SetN& set) {
+  if (!Writable()) return;
   Document::KeepAlive hold(*this);
   if (file_->DeleteArticles(set)) UpdateCabinetCounts();
 }
 
 void ArticleList::DeleteSavedFiles(const SetN& set) {
-  if (!Writable() || set.IsEmpty()) return;
+  if (!file_ || set.IsEmpty()) return;
+  if (Defer(DeferredChanges::OfSet(DeferredChanges::Kind::kDeleteSavedFiles, set))) return;
   HourGlass wait;
   ArticleListHost* host = GetArticleListHost();
   const SetN parts = host ? host->CollectAttachmentParts(*this, set, file_->KeptSet().Bits()) : set;
   SetNIterator it(parts);
   for (std::int32_t i; (i = it.Next()) >= 0;) {
     const std::string path = file_->GetSavedFileName(i);
-    if (!path.empty()) ::unlink(path.c_str());
+    // A file that cannot be removed keeps its note, so the user still sees
+    // where it is.
+    if (!path.empty() && !durable::Remove(path).ok()) continue;
     file_->RewriteHeaderOnly(i, true);
     NotifyViews(HINT_ITEM_CHANGED, 2, i);
   }
 }
 
 void ArticleList::DeleteAll() {
-  if (busy_) return;
+  if (Defer(DeferredChanges::Whole(DeferredChanges::Kind::kDeleteAll))) return;
   Document::KeepAlive hold(*this);
   // The database is held open for the work, whoever asks: emptying it is
   // done by the database itself, which removes its files when it closes.
@@ -392,6 +512,7 @@ void ArticleList::DeleteAll() {
   const std::int32_t n = GetCount();
   file_->Clear();
   ChangeList removed(static_cast<std::uint32_t>(n));
+  ListChanged(removed);
   NotifyViews(HINT_LIST_CHANGED, 0, ToHintArg(removed));
   UpdateCabinetCounts();
   Release();
@@ -403,34 +524,37 @@ GroupProps ArticleList::GetGroupProps(bool withDefaults) {
   const bool open = file_ != nullptr;
   if (!open) AddRef();
   GroupProps props = file_->GetGroupProps(withDefaults);
+  if (const GroupProps* waiting = deferred_.LatestProps()) {
+    props = *waiting;
+    if (withDefaults) props.FillDefaultSections();
+  }
   if (Cabinet* cabinet = GetCabinet()) props.highWater = cabinet->GetHighWater(GetCabinetIndex());
   if (!open) Release();
   return props;
 }
 
 void ArticleList::SetGroupProps(const GroupProps& props) {
-  if (busy_) return;
   const bool open = file_ != nullptr;
   if (!open) AddRef();
-  file_->SetGroupProps(props);
+  DeferredChanges::Change edit = DeferredChanges::Whole(DeferredChanges::Kind::kGroupProps);
+  edit.props = props;
+  if (!Defer(std::move(edit))) file_->SetGroupProps(props);
   if (Cabinet* cabinet = GetCabinet()) cabinet->SetHighWater(GetCabinetIndex(), props.highWater);
   if (!open) Release();
 }
 
 bool ArticleList::Purge(ProgressMeter* progress) {
   if (!Writable() || writers_ > 0 || intakes_ > 0) return false;
-  Document::KeepAlive hold(*this);
-  Maintenance running(*this);
-  const bool removed = PurgeArticles(*file_, &pending_, progress, this);
-  if (removed) UpdateCabinetCounts();
-  return removed;
+  return RunMaintenance([&] {
+    const bool removed = PurgeArticles(*file_, &pending_, progress, this);
+    if (removed) UpdateCabinetCounts();
+    return removed;
+  });
 }
 
 bool ArticleList::Compact(ProgressMeter* progress) {
   if (!Writable() || writers_ > 0 || intakes_ > 0) return false;
-  Document::KeepAlive hold(*this);
-  Maintenance running(*this);
-  return CompactArticles(*file_, progress);
+  return RunMaintenance([&] { return CompactArticles(*file_, progress); });
 }
 
 void ArticleList::GetStoreStats(std::int32_t& fileSize, std::int32_t& usedBytes,
@@ -528,7 +652,7 @@ bool ArticleListView::HasGroup(const DocId& id) { return id.name0 != 3 && id.nam
 
 std::uint16_t ArticleListView::GetEmptyGroupAction(std::uint16_t& sampleSize) {
   sampleSize = 0;
-  if (!list_ || ArticleList::CountArticles(list_->GetGroupId()) > 0) return 0;
+  if (!list_ || ArticleList::CountArticles(list_->GetGroupId()) > 0) return kEmptyGroupDoNothing;
   const GroupProps props = list_->GetGroupProps(true);
   sampleSize = props.GetSampleSize();
   return props.GetEmptyGroupAction();

@@ -5,10 +5,13 @@
 // cabinet up to date (unread count, has-marked flag, high-water number) and
 // tells its views what changed.
 //
-// While a purge or a compaction runs, the list takes no other change: the
-// operations that would write into the database do nothing (a body writer is
-// not handed out, an intake buffer not created), and a purge or compaction
-// is refused while a body writer or an intake buffer is outstanding.
+// While a purge or a compaction runs, the run owns the database: the changes
+// that arrive meanwhile wait (DeferredChanges) and are applied, in order,
+// when it ends; a body writer is not handed out and an intake buffer not
+// created (the callers see the refusal), and a purge or compaction is
+// refused while a body writer or an intake buffer is outstanding.  The run
+// holds a reference of its own, so the database stays open for it whoever
+// lets go meanwhile.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "database/articles/ArticleFile.h"
 #include "database/articles/ArticleItem.h"
 #include "database/articles/ArticleMerge.h"
+#include "database/articles/DeferredChanges.h"
 #include "database/docview/DocId.h"
 #include "database/docview/DocMgr.h"
 #include "database/docview/Document.h"
@@ -154,7 +158,12 @@ class ArticleList : public Document, public ArticleFileOwner {
   // Empties the group's article database; the views hear HINT_LIST_CHANGED
   // with every article removed.  The list's DocId may name a group that is
   // no longer in the group database (arg1 kNoGroupIndex).
+  // While a purge or compaction runs on the list, the emptying waits for
+  // its end (and so do the removal of the files when the last reference
+  // goes).
   void DeleteAll();
+  // Whether a purge or compaction runs on the list.
+  bool IsBusy() const { return busy_ != 0; }
 
   // ---- properties, purge and compaction ----
   GroupProps GetGroupProps(bool withDefaults);
@@ -182,11 +191,20 @@ class ArticleList : public Document, public ArticleFileOwner {
   static std::string DatabaseFilePath(std::int32_t groupId, const char* extension);
 
  private:
-  class Maintenance;
-
   void OpenFile();
   void CloseFile();
   bool Writable() const { return file_ && busy_ == 0; }
+  // Runs a purge or compaction: the list busy, a reference held, and the
+  // changes that waited applied at the end.
+  template <class Work>
+  bool RunMaintenance(Work work);
+  // Keeps the change for the end of the run; false when none runs.
+  bool Defer(DeferredChanges::Change change);
+  void ApplyDeferred();
+  void DeleteBodiesConfirmed(const SetN& set);
+  void DeleteArticlesConfirmed(const SetN& set);
+  void Apply(const DeferredChanges::Change& change);
+  void ListChanged(const ChangeList& changes);
   void NotifyEach(std::int16_t sub, const SetN& changed);
   void RefusePending(const SetN& set);
 
@@ -199,6 +217,7 @@ class ArticleList : public Document, public ArticleFileOwner {
   std::uint16_t busy_ = 0;        // a purge or compaction runs
   std::int32_t writers_ = 0;      // body writers handed out and not yet given back
   std::int32_t intakes_ = 0;      // intake buffers created and not yet merged
+  DeferredChanges deferred_;      // what arrived while busy
 };
 
 // A view on a group's article list, holding a reference on its database

@@ -11,7 +11,6 @@
 #include "database/articles/NewArticlesBufX.h"
 #include "database/articles/PurgeInfo.h"
 #include "database/articles/Threading.h"
-#include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
 #include "platform/SystemClock.h"
@@ -20,11 +19,6 @@ namespace {
 
 constexpr std::uint32_t kModArticleMerge = 11;
 constexpr char kTooManyArticles[] = "There are too many articles to retrieve.";
-
-// ArticleFile hands its sets out read-only; the merge alone rebuilds them
-// whole, so it takes them back here.
-CountedSet& Rebuild(const CountedSet& set) { return const_cast<CountedSet&>(set); }
-TriSet& Rebuild(const TriSet& set) { return const_cast<TriSet&>(set); }
 
 // The thread bits that describe the thread, as opposed to the merge's
 // working bits.
@@ -122,7 +116,8 @@ void ConvertRecord(ArticleFile& file, ArticleRec& rec) {
 std::unique_ptr<NewArticlesBuf> ArticleMerge::CreateNewArticlesBuf(std::uint16_t mode,
                                                                    std::int32_t serverFirst,
                                                                    std::int32_t serverLast,
-                                                                   std::int32_t highWater) {
+                                                                   std::int32_t highWater,
+                                                                   const MergeOptions& options) {
   file_.OpenFiles();
   const GroupProps props = file_.GetGroupProps(true);
   // A server that reports no articles (or nonsense) is asked for none.
@@ -153,7 +148,7 @@ std::unique_ptr<NewArticlesBuf> ArticleMerge::CreateNewArticlesBuf(std::uint16_t
       valid && mode != kHeadersCatchUp && first <= serverLast ? std::int64_t{serverLast} - first + 1 : 0;
 
   const PurgeRules rules = props.GetPurgeRules();
-  const bool numberList = ParamTable::GetInt(kParamPurgingPurgeByNumber) != 0 &&
+  const bool numberList = options.purgeByNumber &&
                           file_.GetCount() > 0 &&
                           (rules.unreadNoBody.mode == 0 || rules.readNoBody.mode == 0);
   const std::int64_t total =
@@ -194,6 +189,7 @@ struct ArticleMerge::Work {
   std::int32_t kept = 0;     // stored articles that stay
   std::int32_t purged = 0;
   bool bodyChanged = false;
+  bool listedChanged = false;  // some stored article's listed state changed
   // Positions 1 ... added: the received records; the kept stored ones follow.
   std::vector<ArticleRec> recs;
   std::vector<std::int32_t> oldIndex;  // per position: index before the merge, -1 new
@@ -223,11 +219,12 @@ bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes,
     RebuildGroup(work, changes, retrieve);
   }
 
-  file_.RecountUnread();
   if (!retrieve.IsEmpty()) {
-    Rebuild(file_.MarkedSet()).Change(retrieve, true);
-    file_.SetDirty();
+    ArticleFile::MergeSets sets = file_.GetMergeSets();
+    sets.marked.Change(retrieve, true);
+    file_.ReplaceSets(sets);
   }
+  file_.RecountUnread();
   // Records that were not added leave their numbers to be fetched again.
   if (options.add && work.intake.HighestNumber() != 0 && owner_) {
     owner_->SetGroupHighWater(work.intake.HighestNumber());
@@ -245,8 +242,8 @@ void ArticleMerge::ExpireStored(Work& work) {
                               LastDosErrorText().c_str()));
   }
   const PurgeInfo rule(work.rules, SystemClock::UtcSeconds());
-  const bool purgeOnNew = GroupProps::IsPurgeOnNewHeaders();
-  const bool purgeUnavailable = ParamTable::GetInt(kParamPurgingAlwaysPurgeUnavailable) != 0 &&
+  const bool purgeOnNew = work.options.purgeOnNewHeaders;
+  const bool purgeUnavailable = work.options.alwaysPurgeUnavailable &&
                                 (work.rules.unreadNoBody.mode == 0 || work.rules.readNoBody.mode == 0);
   const bool trustNumbers = work.intake.HasAvailableNumbers() && work.options.numberListComplete;
   const bool markNewRead = work.props.GetMarkNewRead();
@@ -256,9 +253,11 @@ void ArticleMerge::ExpireStored(Work& work) {
     ArticleRec rec = stored[static_cast<std::size_t>(i) + 1];
     const auto ui = static_cast<std::uint32_t>(i);
     const bool below = work.serverFirst > 0 && rec.number < static_cast<std::uint32_t>(work.serverFirst);
-    // An incomplete number list says nothing about the numbers it lacks.
-    const bool unlisted = below || (trustNumbers ? !work.intake.IsAvailable(rec.number)
-                                                 : (rec.flags & kArtUnlisted) != 0);
+    // Decided anew each time: an incomplete number list, or none, says
+    // nothing about the numbers it lacks, and a flag left from an earlier
+    // list would purge articles the server still has.
+    const bool unlisted = below || (trustNumbers && !work.intake.IsAvailable(rec.number));
+    if (unlisted != ((rec.flags & kArtUnlisted) != 0)) work.listedChanged = true;
     rec.flags = static_cast<std::uint16_t>(unlisted ? rec.flags | kArtUnlisted : rec.flags & ~kArtUnlisted);
 
     const PurgeSubject subject = PurgeSubjectOf(file_, pending_, ui);
@@ -302,7 +301,11 @@ void ArticleMerge::ExpireStored(Work& work) {
 
 void ArticleMerge::KeepUnchanged(Work& work, SetN& retrieve) {
   const std::int32_t n = file_.GetCount();
-  if (work.props.GetMarkNewRead()) Rebuild(file_.UnreadSet()).Clear();
+  if (work.props.GetMarkNewRead()) {
+    ArticleFile::MergeSets sets = file_.GetMergeSets();
+    sets.unread.Clear();
+    file_.ReplaceSets(sets);
+  }
   if (file_.WatchSets().HasWatched()) {
     SetNIterator it(file_.WatchSets().Watched().Bits());
     for (std::int32_t i; (i = it.Next()) >= 0 && i < n;) {
@@ -311,7 +314,7 @@ void ArticleMerge::KeepUnchanged(Work& work, SetN& retrieve) {
       if (pending_) pending_->Add(static_cast<std::uint32_t>(i));
     }
   }
-  if (!work.bodyChanged) return;
+  if (!work.bodyChanged && !work.listedChanged) return;
   for (std::int32_t i = 1; i <= n; ++i) work.recs[static_cast<std::size_t>(i)].threadBits &= kThreadShape;
   file_.RewriteIndexFull(work.recs.data(), n + 1);
 }
@@ -326,10 +329,7 @@ void ArticleMerge::RebuildGroup(Work& work, ChangeList& changes, SetN& retrieve)
     rec.referenceHash = count > 0 && h ? h[0] : 0;
     rec.flags = static_cast<std::uint16_t>(count > 1 ? rec.flags | kArtManyRefs : rec.flags & ~kArtManyRefs);
   }
-  ThreadOptions threadOptions;
-  threadOptions.newSubjectStartsNewThread = ParamTable::GetInt(kParamBrowserNewSubjectStartsNewThread) != 0;
-  threadOptions.subjectThreading = ParamTable::GetInt(kParamBrowserSubjectThreading) != 0;
-  Threading threading(work.recs, threadOptions);
+  Threading threading(work.recs, work.options.threading);
   MergeReferences refs(file_, work.intake, work.recs, work.added);
   threading.Run(refs);
   work.intake.FreeReferencePool();
@@ -381,22 +381,12 @@ void ArticleMerge::CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, Se
   }
   // The index is written with the new sets; a failed write leaves memory as
   // it was.
-  const CountedSet oldUnread = file_.UnreadSet(), oldMarked = file_.MarkedSet(),
-                   oldDecode = file_.DecodeSet(), oldKept = file_.KeptSet();
-  const TriSet oldWatch = file_.WatchSets();
-  auto assign = [this](const CountedSet& u, const CountedSet& mk, const CountedSet& d,
-                       const TriSet& w, const CountedSet& kp) {
-    Rebuild(file_.UnreadSet()) = u;
-    Rebuild(file_.MarkedSet()) = mk;
-    Rebuild(file_.DecodeSet()) = d;
-    Rebuild(file_.WatchSets()) = w;
-    Rebuild(file_.KeptSet()) = kp;
-  };
-  assign(unread, marked, decode, watchSets, kept);
+  const ArticleFile::MergeSets old = file_.GetMergeSets();
+  file_.ReplaceSets(ArticleFile::MergeSets{unread, marked, decode, watchSets, kept});
   try {
     file_.RewriteIndexFull(placed.data(), total);
   } catch (...) {
-    assign(oldUnread, oldMarked, oldDecode, oldWatch, oldKept);
+    file_.ReplaceSets(old);
     throw;
   }
   if (pending_) *pending_ = pending;

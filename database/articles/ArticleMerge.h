@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/articles/ArticleRec.h"
+#include "database/articles/Threading.h"
 
 class ArticleFile;
 class ArticleFileOwner;
@@ -34,6 +35,11 @@ struct MergeOptions {
   // The number-list pass read the server's reply to its end; only then does
   // a number missing from it mean the server no longer has the article.
   bool numberListComplete = false;
+  // The program's settings, as the caller read them.
+  bool purgeByNumber = false;           // Purging/PurgeByNumber
+  bool purgeOnNewHeaders = false;       // Purging/PurgeOnNewHeaders
+  bool alwaysPurgeUnavailable = false;  // Purging/AlwaysPurgeUnavailable
+  ThreadOptions threading;              // Browser/NewSubjectStartsNewThread, Browser/SubjectThreading
 };
 
 class ArticleMerge {
@@ -45,9 +51,11 @@ class ArticleMerge {
   // high-water number to the server's last at once.  Raises XError "There
   // are too many articles to retrieve." when the group would exceed 32,000
   // articles.
+  // Of the options only the settings count here.
   std::unique_ptr<NewArticlesBuf> CreateNewArticlesBuf(std::uint16_t mode, std::int32_t serverFirst,
                                                        std::int32_t serverLast,
-                                                       std::int32_t highWater);
+                                                       std::int32_t highWater,
+                                                       const MergeOptions& options);
 
   // changes: sized to the article count before the merge (all -1); receives
   // every kept article's new index.  retrieve: the articles whose bodies are

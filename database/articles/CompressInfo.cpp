@@ -1,92 +1,215 @@
 #include "database/articles/CompressInfo.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstring>
 #include <vector>
 
 #include "database/articles/ArticleFile.h"
 #include "database/store/BlkFile.h"
+#include "database/store/FileArray.h"
+#include "database/store/LittleEndian.h"
 #include "database/store/ProgressMeter.h"
 #include "database/store/StreamFile.h"
+#include "platform/DosError.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
+#include "platform/DurableFile.h"
 
 namespace {
+
+constexpr std::size_t kRecordBytes = RecordTraits<ArticleRec>::kSize;
 
 std::string HomeName(std::uint32_t groupId, const char* extension) {
   return HomeFilePath(ArticleFile::MakeFileName(groupId, extension).c_str());
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+// The names that one compaction works with.
+struct CompactionFiles {
+  explicit CompactionFiles(std::uint32_t groupId)
+      : marker(HomeName(groupId, "CPY")),
+        oldMarker(HomeName(groupId, "TID")),
+        copy(HomeName(groupId, "TDA")),
+        store(ArticleFile::MakeFileName(groupId, "DAT")),
+        index(ArticleFile::MakeFileName(groupId, "IDX")) {}
+  std::string marker, oldMarker, copy, store, index;
+};
+
+[[noreturn]] void WriteFailed(const std::string& path, int error) {
+  throw XError(XERR_CODE(kErrCatApp, kModRecordFiles), -1,
+               FormatString("Unable to write database file %s (%s).", path.c_str(),
+                            DosErrorText(DosErrorFromErrno(error)).c_str()));
 }
 
-// The marker of a copy in progress: an empty TID, forced to the disk.
-void CreateMarker(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+void Check(durable::IoResult result, const std::string& path) {
+  if (!result.ok()) WriteFailed(path, result.error());
+}
+
+// The records 1 ... n of the index on the disk, or false when it cannot be
+// read whole.
+bool ReadIndexRecords(const std::string& path, std::vector<ArticleRec>& records) {
+  const off_t length = durable::FileLength(path);
+  if (length < static_cast<off_t>(kRecordBytes)) return false;
+  const int fd = durable::Open(path, O_RDONLY);
+  if (fd < 0) return false;
+  std::uint8_t header[kRecordBytes];
+  bool ok = durable::PReadAll(fd, header, sizeof header, 0).ok();
+  std::vector<std::uint8_t> bytes;
+  if (ok) {
+    const std::uint32_t stored = GetLE32(header + 8);
+    const auto inFile = static_cast<std::uint64_t>(length) / kRecordBytes;
+    const std::uint64_t count = std::min<std::uint64_t>(stored, inFile);
+    const std::size_t n = count > 1 ? static_cast<std::size_t>(count - 1) : 0;
+    bytes.resize(n * kRecordBytes);
+    ok = n == 0 || durable::PReadAll(fd, bytes.data(), bytes.size(), kRecordBytes).ok();
+    records.assign(n + 1, ArticleRec{});
+    for (std::size_t k = 0; ok && k < n; ++k) {
+      RecordTraits<ArticleRec>::Decode(bytes.data() + k * kRecordBytes, records[k + 1]);
+    }
+  }
+  ok = durable::Close(fd).ok() && ok;
+  return ok;
+}
+
+std::string ReadMarker(const std::string& path) {
+  std::string text;
+  const int fd = durable::Open(path, O_RDONLY);
+  if (fd < 0) return text;
+  char buf[128];
+  const off_t length = durable::FileLength(path);
+  if (length > 0 && length <= static_cast<off_t>(sizeof buf) &&
+      durable::PReadAll(fd, buf, static_cast<std::size_t>(length), 0).ok()) {
+    text.assign(buf, static_cast<std::size_t>(length));
+  }
+  if (!durable::Close(fd).ok()) text.clear();
+  return text;
+}
+
+// Whether the copy is the store: the marker holds the fingerprints of the
+// index before the copy and of the one naming the copy, and the index on
+// the disk is no longer the old one (it is the new one, or one that the
+// program wrote later while working on the copy).  An empty marker says
+// the copy was never finished.
+bool IndexCommitted(const CompactionFiles& files) {
+  const std::string marker = ReadMarker(files.marker);
+  const std::size_t split = marker.find('\n');
+  if (split == std::string::npos || split + 1 >= marker.size()) return false;
+  const std::string before = marker.substr(0, split + 1);
+  // A copy that moved no record fits either index; it is taken, or the
+  // space it gave back would be lost.
+  if (marker.substr(split + 1) == before) return true;
+  std::vector<ArticleRec> records;
+  return ReadIndexRecords(files.index, records) && CompactionFingerprint(records) != before;
+}
+
+void RemoveSynced(const std::string& path) {
+  Check(durable::Remove(path), path);
+  Check(durable::SyncDirectoryOf(path), path);
+}
+
+// The copy becomes the store on the disk.
+void InstallCopy(const CompactionFiles& files) {
+  Check(durable::Rename(files.copy, files.store), files.store);
+  Check(durable::SyncDirectoryOf(files.store), files.store);
+}
+
+// Finishes or undoes a copy that carries a marker of its own; the marker
+// goes last, so a stop in between leads here again.
+void SettleMarkedCopy(const CompactionFiles& files) {
+  if (durable::Exists(files.copy)) {
+    if (IndexCommitted(files)) {
+      InstallCopy(files);
+    } else {
+      RemoveSynced(files.copy);
+    }
+  }
+  RemoveSynced(files.marker);
+}
+
+// The same with the store open: it is closed for the rename and opened
+// again on whichever file is the store now.
+void SettleWithStoreOpen(ArticleFile& file, const CompactionFiles& files) {
+  BlkFile& store = *file.Store();
+  store.Close();
+  try {
+    SettleMarkedCopy(files);
+  } catch (...) {
+    // The copy that the index names stays the store until the next open
+    // puts it in place.
+    const bool copyIsStore = durable::Exists(files.copy) && IndexCommitted(files);
+    store.Reopen(copyIsStore ? files.copy : files.store);
+    throw;
+  }
+  store.Reopen(files.store);
+}
+
+// The copy of the older layout, marked by an empty TID.
+void SettleOldCopy(const CompactionFiles& files) {
+  if (!durable::Exists(files.copy)) return;
+  if (durable::Exists(files.oldMarker)) {
+    RemoveSynced(files.copy);
+  } else {
+    // The new index is in place: the copy it names becomes the store.
+    InstallCopy(files);
+  }
 }
 
 }  // namespace
 
+std::string CompactionFingerprint(const std::vector<ArticleRec>& records) {
+  // FNV-1a over the records as stored: a copy's index differs from the old
+  // one in every head block.
+  std::uint64_t hash = 14695981039346656037ull;
+  std::uint8_t bytes[kRecordBytes];
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    RecordTraits<ArticleRec>::Encode(records[k], bytes);
+    for (std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  }
+  return FormatString("%zu %016" PRIx64 "\n", records.size() - (records.empty() ? 0 : 1), hash);
+}
+
 void RecoverArticleFiles(std::uint32_t groupId) {
-  const std::string tid = HomeName(groupId, "TID");
-  const std::string tda = HomeName(groupId, "TDA");
-  if (Exists(tda)) {
-    if (Exists(tid)) {
-      ::unlink(tda.c_str());
-    } else {
-      // The new index is in place: the copy it names becomes the store.
-      ::rename(tda.c_str(), ArticleFile::MakeFileName(groupId, "DAT").c_str());
-      return;
-    }
+  const CompactionFiles files(groupId);
+  if (durable::Exists(files.marker)) {
+    SettleMarkedCopy(files);
+  } else {
+    SettleOldCopy(files);
   }
   // A TID alone is an index write that never reached its rename.
-  if (Exists(tid)) ::unlink(tid.c_str());
+  if (durable::Exists(files.oldMarker)) RemoveSynced(files.oldMarker);
 }
 
 namespace {
 
-// Whether the index on the disk names exactly these records' head blocks.
-bool IndexNamesHeads(std::uint32_t groupId, const std::vector<ArticleRec>& records) {
-  FileArray<ArticleRec> idx(ArticleFile::MakeFileName(groupId, "IDX"));
-  const auto n = static_cast<std::int32_t>(records.size());
-  std::vector<ArticleRec> stored(records.size());
-  if (!idx.IsOpen() || idx.GetCount() < n || !idx.ReadRange(1, n, stored.data() + 1)) return false;
-  for (std::int32_t k = 1; k < n; ++k) {
-    if (stored[static_cast<std::size_t>(k)].head != records[static_cast<std::size_t>(k)].head) return false;
+// Copies every record into the TDA and forces it to the disk; false when
+// the progress window was cancelled.  The records get their new heads.
+bool CopyRecords(BlkFile& source, const std::string& copy, std::vector<ArticleRec>& records,
+                 ProgressMeter* progress) {
+  BlkFile target(copy);
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    if (progress && progress->Cancelled()) {
+      target.Close();
+      return false;
+    }
+    ArticleRec& rec = records[k];
+    IStreamFile reader(source, static_cast<std::int32_t>(rec.head));
+    std::int32_t estimate = 0;
+    rec.head = static_cast<std::uint32_t>(StreamFile::Copy(reader, target, estimate));
+    if (progress) progress->AddDone(estimate);
   }
+  target.Flush();
+  target.Close();
+  Check(durable::SyncFile(copy), copy);
   return true;
 }
 
-// Forces the file to the disk; false when that fails.
-bool SyncFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
-
-// The copy becomes the store.
-void SwapStore(ArticleFile& file, const std::string& tda, const std::string& dat) {
-  file.Store()->Close();
-  const int renamed = ::rename(tda.c_str(), dat.c_str());
-  file.Store()->Reopen(dat);
-  if (renamed != 0) {
-    // The TDA stays for the recovery at the next open.
-    throw XError(XERR_CODE(kErrCatApp, kModRecordFiles), -1,
-                 FormatString("Unable to write database file %s (%s).", dat.c_str(),
-                              LastDosErrorText().c_str()));
-  }
+// Takes the copy away after a cancel or a failed copy; the old files hold.
+void DropCopy(const CompactionFiles& files) {
+  const durable::IoResult removed = durable::Remove(files.copy);
+  if (removed.ok()) (void)durable::Remove(files.marker);  // a marker alone is settled at open
 }
 
 }  // namespace
@@ -96,59 +219,33 @@ bool CompactArticles(ArticleFile& file, ProgressMeter* progress) {
   if (n == 0 || !file.Store()) return false;
   std::vector<ArticleRec> records(static_cast<std::size_t>(n) + 1);
   if (!file.ReadAllRecords(records.data())) return false;
-  const std::uint32_t id = file.GroupId();
-  const std::string marker = HomeName(id, "TID");
-  const std::string tda = HomeName(id, "TDA");
-  const std::string dat = ArticleFile::MakeFileName(id, "DAT");
-  CreateMarker(marker);
+  const std::string before = CompactionFingerprint(records);
+  const CompactionFiles files(file.GroupId());
+  // Whatever an earlier run left is settled before this one starts.
+  SettleWithStoreOpen(file, files);
+  Check(durable::CreateSynced(files.marker), files.marker);
 
-  bool complete = true;
   try {
-    ::unlink(tda.c_str());
-    BlkFile target(tda);
-    BlkFile& source = *file.Store();
-    for (std::int32_t k = 1; k <= n; ++k) {
-      if (progress && progress->Cancelled()) {
-        complete = false;
-        break;
-      }
-      ArticleRec& rec = records[static_cast<std::size_t>(k)];
-      IStreamFile reader(source, static_cast<std::int32_t>(rec.head));
-      std::int32_t estimate = 0;
-      rec.head = static_cast<std::uint32_t>(StreamFile::Copy(reader, target, estimate));
-      if (progress) progress->AddDone(estimate);
+    Check(durable::Remove(files.copy), files.copy);
+    if (!CopyRecords(*file.Store(), files.copy, records, progress)) {
+      DropCopy(files);
+      return false;
     }
-    target.Flush();
-    target.Close();
-    if (complete && !SyncFile(tda)) {
-      throw XError(XERR_CODE(kErrCatApp, kModRecordFiles), -1,
-                   FormatString("Unable to write database file %s (%s).", tda.c_str(),
-                                LastDosErrorText().c_str()));
-    }
+    // From here on the index on the disk says which file is the store.
+    Check(durable::WriteFileReplacing(files.marker, before + CompactionFingerprint(records)),
+          files.marker);
   } catch (...) {
-    ::unlink(tda.c_str());
-    ::unlink(marker.c_str());
+    DropCopy(files);
     throw;
   }
-  if (!complete) {
-    ::unlink(tda.c_str());
-    ::unlink(marker.c_str());
-    return false;
-  }
-
-  // The index first: from its rename on, the copy is the store.
   try {
     file.RewriteIndexFull(records.data(), n + 1);
   } catch (...) {
-    if (IndexNamesHeads(id, records)) {
-      SwapStore(file, tda, dat);
-    } else {
-      ::unlink(tda.c_str());
-      ::unlink(marker.c_str());
-    }
+    // The commit may have reached the disk before it failed.
+    SettleWithStoreOpen(file, files);
     throw;
   }
-  SwapStore(file, tda, dat);
+  SettleWithStoreOpen(file, files);
   return true;
 }
 
@@ -156,7 +253,7 @@ void GetArticleStoreStatsOfFile(std::uint32_t groupId, std::int32_t& fileSize,
                                 std::int32_t& usedBytes, std::int32_t& neededBytes) {
   fileSize = usedBytes = neededBytes = 0;
   const std::string dat = ArticleFile::MakeFileName(groupId, "DAT");
-  if (!Exists(dat)) return;
+  if (!durable::Exists(dat)) return;
   BlkFile store(dat);
   store.GetStats(fileSize, usedBytes, neededBytes);
   store.Close();

@@ -1,8 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <memory>
 
@@ -12,6 +7,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
 #include "platform/DosError.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -60,24 +56,6 @@ GroupProps& Create() {
                             DosErrorText(DosErrorFromErrno(err)).c_str()));
 }
 
-// 0 on success, else the errno.
-int WriteAllAndSync(int fd, const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return put < 0 ? errno : ENOSPC;
-    done += static_cast<std::size_t>(put);
-  }
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-void SyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 const GroupProps& DefGroupProps::Instance() { return Create(); }
@@ -88,19 +66,10 @@ std::uint16_t DefGroupProps::GetSampleSize() { return Create().sampleSize; }
 
 void DefGroupProps::Save() {
   const std::string path = HomeFilePath(kFileName);
-  const std::string temp = HomeFilePath(kTempName);
-  const std::string bytes = Create().Stored();
   // The old file stays whole until the new one is complete on the disk.
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) SaveFailed(path, errno);
-  int err = WriteAllAndSync(fd, bytes);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    SaveFailed(path, err);
-  }
-  SyncDirectory(ParamTable::HomeDir());
+  const durable::IoResult r =
+      durable::WriteFileReplacing(path, Create().Stored(), HomeFilePath(kTempName));
+  if (!r.ok()) SaveFailed(path, r.error());
 }
 
 void DefGroupProps::Update(const GroupProps& edited) {

@@ -67,6 +67,23 @@ class FastHashTable {
     return const_cast<FastHashTable*>(this)->Find(bucket, match);
   }
 
+  // Of the bucket's nodes for which match(value) holds, the one inserted
+  // first, or null.  The bucket's first node is its oldest and the nodes
+  // after it run from the newest back, so the oldest match is the first
+  // node when it matches, else the last match of the walk.
+  template <class Match>
+  const T* FindFirstInserted(std::uint32_t bucket, Match match) const {
+    bucket %= BucketCount();
+    Node* n = firsts_[bucket];
+    if (!n) return nullptr;
+    if (match(n->value)) return &n->value;
+    const T* oldest = nullptr;
+    for (n = n->next; n && n->bucket == bucket; n = n->next) {
+      if (match(n->value)) oldest = &n->value;
+    }
+    return oldest;
+  }
+
   // Every node, from the head of the list.
   template <class Visit>
   void ForEach(Visit visit) {

@@ -194,7 +194,7 @@ void GroupProps::ApplyRanges() {
   selText18 = Ranged(selText18, 2, 1);
   selRetrieve = Ranged(selRetrieve, 2, 1);
   selPosting = Ranged(selPosting, 2, 1);
-  emptyGroupAction = Ranged(emptyGroupAction, 3, 3);
+  emptyGroupAction = Ranged(emptyGroupAction, kEmptyGroupAsk, kEmptyGroupAsk);
   sampleSize = Ranged(sampleSize, kMaxDays, 50);
   selAttach = Ranged(selAttach, 2, 1);
   purgeReadNoBody.mode = Ranged(purgeReadNoBody.mode, 2, 0);

@@ -19,6 +19,14 @@ enum : std::uint16_t {
   kSelNoChange = 2,
 };
 
+// What opening a group without articles does (the Retrieving section).
+enum EmptyGroupAction : std::uint16_t {
+  kEmptyGroupDoNothing = 0,
+  kEmptyGroupGetAllHeaders = 1,
+  kEmptyGroupGetSample = 2,
+  kEmptyGroupAsk = 3,
+};
+
 inline constexpr std::uint16_t kGroupPropsSize = 500;
 inline constexpr std::uint16_t kGroupPropsRevision = 3;
 inline constexpr int kGroupPropsFieldCount = 14;
@@ -117,7 +125,7 @@ class GroupProps {
   std::uint16_t selText18 = 1;            // 184
   std::uint16_t selRetrieve = 1;          // 186
   std::uint16_t selPosting = 1;           // 188
-  std::uint16_t emptyGroupAction = 3;     // 190
+  std::uint16_t emptyGroupAction = kEmptyGroupAsk;  // 190
   std::uint16_t sampleSize = 50;          // 192
   std::uint16_t selAttach = 1;            // 194
   std::array<char, 256> attachDir{};      // 196

@@ -17,16 +17,25 @@ constexpr std::uint16_t kMaxLineCount = 65535;
 
 // A value as the summary line can hold it: the line's separators become
 // blanks.
-std::string Clean(std::string_view text) {
-  std::string out(text);
+void CleanInto(std::string_view text, std::string& out) {
+  out.assign(text);
   for (char& c : out) {
     if (c == '\t' || c == '\r' || c == '\n') c = ' ';
   }
+}
+
+std::string Clean(std::string_view text) {
+  std::string out;
+  CleanInto(text, out);
   return out;
 }
 
-// "%.1000s" of a clean value.
-std::string SummaryField(const std::string& text) { return text.substr(0, kSummaryFieldMax); }
+// Appends "%.1000s" of a clean value.
+char* AppendField(char* out, std::string_view text) {
+  const std::size_t n = std::min(text.size(), kSummaryFieldMax);
+  std::memcpy(out, text.data(), n);
+  return out + n;
+}
 
 // A field of an overview line: up to the next tab, which is cut off; the
 // last field runs to the end of the line, and fields past it are empty.
@@ -47,6 +56,9 @@ std::uint16_t ParseLineCount(std::string_view text) {
 }
 
 std::int32_t DateSeconds(const std::string& text) { return MakeDateFromHeader(text).Seconds(); }
+
+// The longest summary line: four fields of 1,000 bytes, three tabs, CR LF.
+constexpr std::size_t kSummaryMax = 4 * kSummaryFieldMax + 5;
 
 }  // namespace
 
@@ -76,6 +88,8 @@ void ArticleIdTable::Register(const ArticleRec& rec) {
 }
 
 ArticleIdTable::Node* ArticleIdTable::FindKey(std::int32_t key1, std::int32_t key2) const {
+  // A fetch into an empty group looks up nothing.
+  if (table_.Count() == 0) return nullptr;
   const std::uint32_t bucket = FastHashTable<Node>::BucketOf(
       static_cast<std::uint32_t>(key1), static_cast<std::uint32_t>(key2), kIntakeBuckets);
   return table_.Find(bucket, [&](const Node& n) { return n.key1 == key1 && n.key2 == key2; });
@@ -107,9 +121,9 @@ bool ArticleIdTable::IsSeen(const ArticleRec& rec) const {
 NewArticlesBufX::NewArticlesBufX(std::int32_t maxCount, std::uint32_t capacity, BlkFile& store)
     : maxCount_(std::max(maxCount, 0)),
       records_(std::max<std::uint32_t>(capacity, static_cast<std::uint32_t>(std::max(maxCount, 0)) + 1)),
-      pending_(records_.Count()),
       references_(records_.Count()),
       store_(&store),
+      summaries_(store),
       ids_(tablePool_),
       positions_(tablePool_, kIntakeBuckets) {
   template_.flags = kArtLayoutCurrent;
@@ -126,12 +140,12 @@ void NewArticlesBufX::RaiseHighest(std::uint32_t number) {
 
 const char* NewArticlesBufX::Pool(const std::string& text) { return textPool_.StrDup(text.c_str()); }
 
-void NewArticlesBufX::KeepReferences(std::int32_t position, const std::vector<std::int32_t>& hashes) {
+void NewArticlesBufX::KeepReferences(std::int32_t position, const ParsedReferences& refs) {
   references_[static_cast<std::size_t>(position)] = References{};
-  if (hashes.empty()) return;
-  auto* copy = static_cast<std::int32_t*>(refPool_.Alloc(hashes.size() * sizeof(std::int32_t)));
-  std::copy(hashes.begin(), hashes.end(), copy);
-  references_[static_cast<std::size_t>(position)] = {copy, static_cast<std::uint16_t>(hashes.size())};
+  if (refs.count == 0) return;
+  auto* copy = static_cast<std::int32_t*>(refPool_.Alloc(refs.count * sizeof(std::int32_t)));
+  std::copy(refs.hashes, refs.hashes + refs.count, copy);
+  references_[static_cast<std::size_t>(position)] = {copy, static_cast<std::uint16_t>(refs.count)};
 }
 
 const std::int32_t* NewArticlesBufX::ReferenceHashes(std::int32_t position, std::uint16_t& count) const {
@@ -142,19 +156,26 @@ const std::int32_t* NewArticlesBufX::ReferenceHashes(std::int32_t position, std:
   return refs.hashes;
 }
 
-void NewArticlesBufX::StoreSummary(ArticleRec& rec, const std::string& subject,
-                                   const std::string& author, const std::string& messageId,
-                                   const std::string& referenceList) {
-  const std::string line = SummaryField(subject) + '\t' + SummaryField(author) + '\t' +
-                           SummaryField(messageId) + '\t' + SummaryField(referenceList) + "\r\n";
-  // The maps reach the disk with the merge's flush, before any index names
-  // the record.
-  OStreamFile writer(*store_);
-  rec.head = static_cast<std::uint32_t>(writer.Head());
-  writer.Write(line.data(), static_cast<std::uint16_t>(line.size()));
-  writer.Close();
-  rec.summaryLength = static_cast<std::uint16_t>(line.size());
+void NewArticlesBufX::StoreSummary(ArticleRec& rec, std::string_view subject,
+                                   std::string_view author, std::string_view messageId,
+                                   std::string_view referenceList) {
+  if (summary_.size() < kSummaryMax) summary_.resize(kSummaryMax);
+  char* out = summary_.data();
+  out = AppendField(out, subject);
+  *out++ = '\t';
+  out = AppendField(out, author);
+  *out++ = '\t';
+  out = AppendField(out, messageId);
+  *out++ = '\t';
+  out = AppendField(out, referenceList);
+  *out++ = '\r';
+  *out++ = '\n';
+  const auto length = static_cast<std::uint16_t>(out - summary_.data());
+  rec.head = static_cast<std::uint32_t>(summaries_.Add(summary_.data(), length));
+  rec.summaryLength = length;
 }
+
+void NewArticlesBufX::WriteSummaries() { summaries_.Flush(); }
 
 void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   overview_ = true;
@@ -163,28 +184,30 @@ void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   const std::uint32_t number = ParseArticleNumber(NextField(rest));
   if (number == 0) return;
   RaiseHighest(number);
-  const std::string subject = TrimTrailingBlanks(Clean(NextField(rest)));
-  const std::string author = Clean(NextField(rest));
-  const std::string date(NextField(rest));
-  const std::string messageId = TrimTrailingBlanks(Clean(NextField(rest)));
+  // The working texts keep their room from line to line.
+  CleanInto(NextField(rest), subject_);
+  const std::string_view subject = TrimTrailingBlanks(std::string_view(subject_));
+  CleanInto(NextField(rest), author_);
+  date_.assign(NextField(rest));
+  CleanInto(NextField(rest), messageId_);
+  const std::string_view messageId = TrimTrailingBlanks(std::string_view(messageId_));
 
   ArticleRec rec = template_;
   rec.number = number;
   rec.subjectHash = HashSubject(subject);
-  rec.messageIdHash = HashMessageId(messageId);
+  // Entered in the cache of ids for the References of later replies.
+  rec.messageIdHash = idHashes_.Hash(messageId);
   if (ids_.MarkSeen(rec.messageIdHash, rec.subjectHash, number)) return;
-  rec.date = DateSeconds(date);
+  rec.date = DateSeconds(date_);
 
-  std::string referenceList;
-  std::vector<std::int32_t> hashes;
-  ParseReferences(std::string(NextField(rest)), &referenceList, &hashes);
+  ParseReferences(NextField(rest), refs_, &idHashes_);
   NextField(rest);  // bytes
   rec.lines = ParseLineCount(NextField(rest));
 
-  StoreSummary(rec, subject, author, messageId, referenceList);
+  StoreSummary(rec, subject, author_, messageId, refs_.List());
   const std::int32_t position = count_ + 1;
   records_[position] = rec;
-  KeepReferences(position, hashes);
+  KeepReferences(position, refs_);
   count_ = position;
 }
 
@@ -224,6 +247,8 @@ void NewArticlesBufX::AddSubjectLine(std::string_view line) {
   records_[position].number = number;
   RaiseHighest(number);
   if (number == 0) return;
+  // Only an XHDR series needs the pending texts.
+  if (pending_.empty()) pending_.resize(records_.Count());
   pending_[static_cast<std::size_t>(position)] = Pending{nullptr, nullptr, Pool(value)};
   references_[static_cast<std::size_t>(position)] = References{};
   const std::uint32_t bucket = FastHashTable<NumberPosition>::BucketOf(number, kIntakeBuckets);
@@ -237,7 +262,7 @@ void NewArticlesBufX::AddFromLine(std::string_view line) {
   std::uint32_t number;
   std::string value;
   SplitHeaderLine(line, number, value);
-  if (std::int32_t p = FindByNumber(number)) pending_[static_cast<std::size_t>(p)].author = Pool(value);
+  if (std::int32_t p = FindByNumber(number)) PendingAt(p).author = Pool(value);
 }
 
 void NewArticlesBufX::AddLinesLine(std::string_view line) {
@@ -258,7 +283,7 @@ void NewArticlesBufX::AddMessageIdLine(std::string_view line) {
   std::uint32_t number;
   std::string value;
   SplitHeaderLine(line, number, value);
-  if (std::int32_t p = FindByNumber(number)) pending_[static_cast<std::size_t>(p)].messageId = Pool(value);
+  if (std::int32_t p = FindByNumber(number)) PendingAt(p).messageId = Pool(value);
 }
 
 void NewArticlesBufX::AddReferencesLine(std::string_view line) {
@@ -268,28 +293,27 @@ void NewArticlesBufX::AddReferencesLine(std::string_view line) {
   const std::int32_t p = FindByNumber(number);
   if (!p) return;
   ArticleRec& rec = records_[p];
-  const Pending& texts = pending_[static_cast<std::size_t>(p)];
+  const Pending& texts = PendingAt(p);
   if (rec.summaryLength != 0 || !texts.subject || !texts.author || !texts.messageId) return;
-  const std::string subject = TrimTrailingBlanks(texts.subject);
-  const std::string messageId = TrimTrailingBlanks(texts.messageId);
+  const std::string_view subject = TrimTrailingBlanks(std::string_view(texts.subject));
+  const std::string_view messageId = TrimTrailingBlanks(std::string_view(texts.messageId));
   rec.subjectHash = HashSubject(subject);
   rec.messageIdHash = HashMessageId(messageId);
   if (ids_.MarkSeen(rec.messageIdHash, rec.subjectHash, rec.number)) return;
-  std::string referenceList;
-  std::vector<std::int32_t> hashes;
-  ParseReferences(value, &referenceList, &hashes);
-  KeepReferences(p, hashes);
-  StoreSummary(rec, subject, texts.author, messageId, referenceList);
+  ParseReferences(value, refs_);
+  KeepReferences(p, refs_);
+  StoreSummary(rec, subject, texts.author, messageId, refs_.List());
 }
 
 void NewArticlesBufX::DropIncomplete() {
+  WriteSummaries();
   if (overview_) return;
   std::int32_t kept = 0;
   for (std::int32_t p = 1; p <= count_; ++p) {
     if (records_[p].summaryLength == 0) continue;
     ++kept;
     records_[kept] = records_[p];
-    pending_[static_cast<std::size_t>(kept)] = pending_[static_cast<std::size_t>(p)];
+    PendingAt(kept) = PendingAt(p);
     references_[static_cast<std::size_t>(kept)] = references_[static_cast<std::size_t>(p)];
   }
   count_ = kept;

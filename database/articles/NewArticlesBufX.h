@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "database/articles/ArticleHashes.h"
 #include "database/articles/ArticleRec.h"
+#include "database/articles/SummaryBatch.h"
 #include "database/articles/FastHashTable.h"
 #include "database/articles/NewArticlesBuf.h"
 #include "database/store/BigArray.h"
@@ -56,7 +58,8 @@ class NewArticlesBufX {
 
   // Enters the group's stored articles in the ArticleIdTable.
   void RegisterStored(const ArticleRec* records, std::int32_t n);
-  // Removes the records never completed (XHDR series only), keeping order.
+  // Ends the intake: writes the gathered summary lines, then removes the
+  // records never completed (XHDR series only), keeping order.
   void DropIncomplete();
 
   void AddOverviewLine(std::string_view line);
@@ -83,6 +86,9 @@ class NewArticlesBufX {
   // The pooled texts go; the records and the tables stay.
   void FreeTextPool();
   void FreeReferencePool();
+  // Puts the gathered summary lines into the store (DropIncomplete does so
+  // before the merge flushes the store's maps).
+  void WriteSummaries();
 
  private:
   struct Pending {
@@ -105,10 +111,14 @@ class NewArticlesBufX {
   std::int32_t FindByNumber(std::uint32_t number);
   void SplitHeaderLine(std::string_view line, std::uint32_t& number, std::string& value) const;
   const char* Pool(const std::string& text);
-  void KeepReferences(std::int32_t position, const std::vector<std::int32_t>& hashes);
+  void KeepReferences(std::int32_t position, const ParsedReferences& refs);
   // Writes the summary line as a new DAT record of the record.
-  void StoreSummary(ArticleRec& rec, const std::string& subject, const std::string& author,
-                    const std::string& messageId, const std::string& referenceList);
+  void StoreSummary(ArticleRec& rec, std::string_view subject, std::string_view author,
+                    std::string_view messageId, std::string_view referenceList);
+  Pending& PendingAt(std::int32_t position) {
+    if (pending_.empty()) pending_.resize(records_.Count());
+    return pending_[static_cast<std::size_t>(position)];
+  }
   void RaiseHighest(std::uint32_t number);
 
   std::int32_t maxCount_;
@@ -117,6 +127,15 @@ class NewArticlesBufX {
   std::vector<Pending> pending_;
   std::vector<References> references_;
   BlkFile* store_;
+  SummaryBatch summaries_;
+  // Working room of the overview lines, reused from line to line.
+  std::string summary_;
+  std::string subject_;
+  std::string author_;
+  std::string messageId_;
+  std::string date_;
+  ParsedReferences refs_;
+  IdHashCache idHashes_;
   ArticleRec template_;
   std::int32_t cursor_ = 1;
   FastMem textPool_;

@@ -22,8 +22,12 @@ std::uint32_t BucketOfHash(std::int32_t hash) {
   return HashIndex::BucketOf(static_cast<std::uint32_t>(hash), kThreadBuckets);
 }
 
-const HashKeyAndIndex* FindHash(HashIndex& table, std::int32_t hash) {
-  return table.Find(BucketOfHash(hash), [hash](const HashKeyAndIndex& n) { return n.hash == hash; });
+// Of several articles with one Message-ID hash, the one entered first (the
+// lowest position) is the parent: a later one, however it hashes, must not
+// take over the thread.
+const HashKeyAndIndex* FindHash(const HashIndex& table, std::int32_t hash) {
+  return table.FindFirstInserted(BucketOfHash(hash),
+                                 [hash](const HashKeyAndIndex& n) { return n.hash == hash; });
 }
 
 }  // namespace

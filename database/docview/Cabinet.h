@@ -21,6 +21,14 @@ struct CabinetItem {
   std::uint16_t unread = 0xFFFF;
 };
 
+// What a header task fetches for its groups.
+enum HeaderMode : std::uint16_t {
+  HDR_NEW = 0,
+  HDR_CATCH_UP = 1,
+  HDR_SAMPLE = 2,
+  HDR_ALL = 3,
+};
+
 class Cabinet : public Document {
  public:
   explicit Cabinet(std::string displayName) : displayName_(std::move(displayName)) {}

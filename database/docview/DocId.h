@@ -13,6 +13,14 @@ enum : std::uint16_t {
   DOC_OUTBOX = 20515,        // 0x5023, the outbox
 };
 
+
+// The three lists of groups a cabinet shows (DocId::ForCabinet).
+enum CabinetKind : std::int32_t {
+  kCabinetAllGroups = 0,
+  kCabinetSubscribed = 1,
+  kCabinetNewGroups = 2,
+};
+
 struct DocId {
   std::uint16_t type = 0;
   std::int32_t name0 = 0;
@@ -25,7 +33,7 @@ struct DocId {
   // The same document: type and names equal, arguments ignored.
   bool IsSame(const DocId& other) const;
 
-  // Cabinet kinds: 0 all groups, 1 subscribed, 2 new.  The group pane's
+  // Cabinet kinds: see CabinetKind.  The group pane's
   // cabinets carry name1 0x7FFFFFFF, an article list's cabinet of its group
   // name1 0, so the two are distinct documents.
   static DocId ForCabinet(std::int32_t kind);

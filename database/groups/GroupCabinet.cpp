@@ -95,7 +95,7 @@ void GroupCabinet::SetHighWater(std::int32_t group, std::int32_t value) {
 void GroupCabinet::Purge(const SetN& rows) {
   if (PurgeHost* host = GetPurgeHost()) {
     SetN groups = RowsToGroups(rows);
-    host->PurgeGroups(*this, 1, &groups, true);
+    host->PurgeGroups(*this, kPurgeGroupSet, &groups, true);
   }
 }
 
@@ -203,11 +203,11 @@ NewGroupCabinet::NewGroupCabinet(DocMgr& docMgr)
 
 Document* CabinetIndexEntry::Create(DocMgr& docMgr, const DocId& id) {
   switch (id.name0 & 0xFFFF) {
-    case 0:
+    case kCabinetAllGroups:
       return new AllGroupCabinet(docMgr);
-    case 1:
+    case kCabinetSubscribed:
       return new SubscribedGroupCabinet(docMgr);
-    case 2:
+    case kCabinetNewGroups:
       return new NewGroupCabinet(docMgr);
     default:
       return nullptr;

@@ -60,7 +60,7 @@ bool GroupFile::ForEach(const RecordCallback& callback, bool writeBack) {
 }
 
 void GroupFile::ForEachInSet(const RecordCallback& callback, const SetN* groups) {
-  if (!groups || groups->Count() >= 11) {
+  if (!groups || groups->Count() >= kOneByOneBelow) {
     ForEach(callback, false);
     return;
   }
@@ -475,15 +475,56 @@ void GroupFile::MarkAllRead(const SetN* groups, bool read) {
   }
 }
 
-void GroupFile::EditProperties(const SetN& groups) {
+std::vector<DocId> GroupFile::ArticleListsOf(const SetN& groups) {
   std::vector<DocId> lists;
   SetNIterator it(groups);
   for (std::int32_t i; (i = it.Next()) >= 0 && i < GetCount();) {
     DocId id = GetArticleListDocId(i);
     if (id.name1 != 0) lists.push_back(id);
   }
-  if (lists.empty()) return;
-  if (GroupPropsHost* host = GetGroupPropsHost()) host->EditGroupProperties(lists);
+  return lists;
+}
+
+void GroupFile::EditProperties(const SetN& groups) {
+  Document::KeepAlive hold(*this);
+  const std::vector<DocId> lists = ArticleListsOf(groups);
+  GroupPropsHost* host = GetGroupPropsHost();
+  if (lists.empty() || !host) return;
+  if (lists.size() == 1) {
+    ArticleListView view(lists.front(), true);
+    if (!view.List()) return;
+    // The dialog shows the values in force, also of the sections that
+    // follow the defaults.
+    GroupProps props = view.List()->GetGroupProps(true);
+    if (host->RunGroupPropsDlg(props)) view.List()->SetGroupProps(props);
+    return;
+  }
+  GroupProps edited;
+  edited.InitForGroups();
+  if (!host->RunGroupPropsDlg(edited)) return;
+  HourGlass wait;
+  for (const DocId& id : lists) {
+    ArticleListView view(id, true);
+    if (!view.List()) continue;
+    // The stored record, unfilled: a section the user left alone keeps
+    // following the defaults where it did.
+    GroupProps props = view.List()->GetGroupProps(false);
+    props.MergeChangedSections(edited);
+    view.List()->SetGroupProps(props);
+  }
+}
+
+GroupProps GroupFile::GetGroupPropsByName(std::string_view name) {
+  Document::KeepAlive hold(*this);
+  std::int32_t i;
+  if (!FindByName(name, i)) return DefGroupProps::Get();
+  const DocId id = GetArticleListDocId(i);
+  if (id.name1 == 0) return DefGroupProps::Get();
+  ArticleListView view(id, true);
+  if (!view.List()) return DefGroupProps::Get();
+  // Filled, because the writer of outgoing text takes the header values as
+  // the record holds them, whatever their selectors say.
+  return view.List()->GetGroupProps(true);
 }
 
 void GroupFile::RetrieveMarked() {
@@ -511,13 +552,15 @@ std::unique_ptr<NewGroupsBuf> GroupFile::CreateNewGroupsBuf() {
 GroupFileView::GroupFileView(DocMgr& docMgr) : View(docMgr, DocId::ForGroupFile()) {}
 
 void GroupFileView::PurgeAll(bool compactAfter) {
-  if (PurgeHost* host = GetPurgeHost()) host->PurgeGroups(*this, 0, nullptr, compactAfter);
+  if (PurgeHost* host = GetPurgeHost()) {
+    host->PurgeGroups(*this, kPurgeAllGroups, nullptr, compactAfter);
+  }
 }
 
 void GroupFileView::PurgeSubscribed() {
   if (PurgeHost* host = GetPurgeHost()) {
     SetN subscribed = GetSubscribed();
-    host->PurgeGroups(*this, 1, &subscribed, true);
+    host->PurgeGroups(*this, kPurgeGroupSet, &subscribed, true);
   }
 }
 

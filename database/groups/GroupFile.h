@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/articles/GroupProps.h"
 #include "database/docview/Cabinet.h"
 #include "database/docview/DocId.h"
 #include "database/docview/DocMgr.h"
@@ -41,8 +42,7 @@ class GroupFile : public Document {
   // The database holds at most this many groups (group indexes are 16-bit
   // wherever they are stored).
   static constexpr std::int32_t kMaxGroups = 65535;
-  // Records of one block of a walk: 60000 bytes.
-  static constexpr std::int32_t kBlockRecords = 3750;
+  static constexpr std::int32_t kBlockRecords = kGroupBlockRecords;
 
   // Restores the files when a replacement was cut short, opens both
   // (creating them when missing) and upgrades records of the older layout.
@@ -64,6 +64,9 @@ class GroupFile : public Document {
   // The group stored under the name, or one whose name differs only in
   // letter case; else index is where it would be inserted.
   bool FindByName(std::string_view name, std::int32_t& index);
+  // The properties of the group of that name (found as by FindByName), the
+  // default sections filled in; the defaults for a name not in the database.
+  GroupProps GetGroupPropsByName(std::string_view name);
   bool NextGroupWithUnread(std::int32_t from, std::int32_t& found);
   // The groups whose names contain the text, letter case ignored.
   SetN FindGroups(const std::string& text);
@@ -79,6 +82,10 @@ class GroupFile : public Document {
   bool DeleteGroups(const SetN& groups);
   // Null: every group.
   void MarkAllRead(const SetN* groups, bool read);
+  // One group: its properties, the default sections filled in, go to the
+  // dialog and are stored on OK.  Several: the dialog starts from the
+  // defaults with every section on "no change", and on OK each group's
+  // stored properties take the sections the user changed.
   void EditProperties(const SetN& groups);
   void RetrieveMarked();
 
@@ -93,8 +100,9 @@ class GroupFile : public Document {
   // False when a block could not be read (the walk stops there).
   using RecordCallback = std::function<bool(GroupRec& rec, std::int32_t index)>;
   bool ForEach(const RecordCallback& callback, bool writeBack);
-  // A set below 11 members: its records one by one; else every record
-  // (the callback tests membership itself).  Null: every record.
+  // A set below kOneByOneBelow members: its records one by one; else every
+  // record (the callback tests membership itself).  Null: every record.
+  static constexpr std::uint32_t kOneByOneBelow = 11;
   void ForEachInSet(const RecordCallback& callback, const SetN* groups);
 
   // The change of one record of the older layout; s is the date of the last
@@ -103,6 +111,8 @@ class GroupFile : public Document {
 
  private:
   bool ReadRecord(std::int32_t i, GroupRec& rec);
+  // The article lists of the groups of the set that have one.
+  std::vector<DocId> ArticleListsOf(const SetN& groups);
   void UpgradeIfNeeded();
   void BuildUnreadSet();
   // Stores the count and keeps the unread set in step; true when it changed.
@@ -139,6 +149,7 @@ class GroupFileView : public View {
     return File().MergeGroupList(buf, listDate, mode, progress);
   }
   SetN GetSubscribed() { return File().GetSubscribed(); }
+  GroupProps GetGroupPropsByName(std::string_view name) { return File().GetGroupPropsByName(name); }
   DocId GetArticleListDocId(std::int32_t i) { return File().GetArticleListDocId(i); }
   void RetrieveMarked() { File().RetrieveMarked(); }
   bool IsEmpty() { return File().GetCount() == 0; }

@@ -31,9 +31,4 @@ class GroupFilesCommit {
   // be (the journal stays, so the next opening tries again).
   static bool RecoverInterrupted();
 
-  // Tests stop the process at the numbered steps of a commit (1 backups
-  // made, 2 journal made, 3 first file in place, 4 second file in place,
-  // 5 journal removed).  Null: none.
-  using StepHook = void (*)(int step);
-  static void SetStepHook(StepHook hook);
 };

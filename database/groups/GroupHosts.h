@@ -4,8 +4,8 @@
 // properties dialog.  Those parts install their implementations at start;
 // with none installed a request does nothing.
 #include <cstdint>
-#include <vector>
 
+#include "database/articles/GroupProps.h"
 #include "database/docview/DocId.h"
 #include "foundation/SetN.h"
 
@@ -19,25 +19,29 @@ class HeaderTaskHost {
   virtual void GetNewHeaders(std::uint16_t headerMode, const SetN& groups) = 0;
 };
 
+// Which groups a purge run visits.
+enum PurgeMode : int {
+  kPurgeAllGroups = 0,  // with no set
+  kPurgeGroupSet = 1,   // the groups of the set
+};
+
 // The purge and compaction runs.
 class PurgeHost {
  public:
   virtual ~PurgeHost() = default;
-  // Mode 0 with no set: every group; mode 1: the groups of the set.
   virtual void PurgeGroups(GroupFileView& groupFile, int mode, const SetN* groups,
                            bool compactAfter) = 0;
   virtual void CompactDatabases(GroupFileView& groupFile, bool interactive) = 0;
 };
 
-// The group properties dialog.  Given the article lists of the groups
-// (at least one): for one group its properties with the default sections
-// filled in are edited and, on OK, stored; for several the dialog starts
-// from the defaults with every section set to "no change", and on OK each
-// group's stored properties take the changed sections.
+// The group properties dialog for selected groups.  It edits the record in
+// place, where a section's selector says whether the groups use their own
+// values, the defaults, or (only when several are edited) keep what each has.
 class GroupPropsHost {
  public:
   virtual ~GroupPropsHost() = default;
-  virtual void EditGroupProperties(const std::vector<DocId>& lists) = 0;
+  // True when the user pressed OK.
+  virtual bool RunGroupPropsDlg(GroupProps& record) = 0;
 };
 
 // Not owned; null removes the host.

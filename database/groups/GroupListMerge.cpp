@@ -3,7 +3,6 @@
 // groups, giving new groups ids and the new flag, and dealing with groups
 // the list lacks as the mode says.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,13 +11,17 @@
 
 #include "database/articles/ArticleList.h"
 #include "database/docview/ChangeList.h"
+#include "database/groups/ArticleDatabaseIds.h"
 #include "database/groups/GroupFile.h"
 #include "database/groups/GroupFilesCommit.h"
 #include "database/store/ProgressMeter.h"
 #include "foundation/AnsiCase.h"
+#include "foundation/ParamTable.h"
 #include "foundation/ScopeObjects.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
+#include "platform/DosError.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -49,14 +52,15 @@ class MergeTempWriter {
  public:
   MergeTempWriter(const std::string& path, std::uint32_t errorLine)
       : path_(path), errorLine_(errorLine) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd_ < 0) Fail();
+    fd_ = durable::Open(path_, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd_ < 0) Fail(durable::IoResult(errno));
     buffer_.reserve(kBufferBytes);
   }
   MergeTempWriter(const MergeTempWriter&) = delete;
   MergeTempWriter& operator=(const MergeTempWriter&) = delete;
   ~MergeTempWriter() {
-    if (fd_ >= 0) ::close(fd_);
+    // Only after a failure, which is already being reported.
+    if (fd_ >= 0) (void)durable::Close(fd_);
   }
 
   void Append(const void* bytes, std::size_t n) {
@@ -67,34 +71,25 @@ class MergeTempWriter {
 
   void Close() {
     Flush();
-    int fd = fd_;
+    const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) Fail();
+    if (durable::IoResult r = durable::Close(fd); !r.ok()) Fail(r);
   }
 
  private:
   static constexpr std::size_t kBufferBytes = 65536;
 
   void Flush() {
-    const char* p = buffer_.data();
-    std::size_t n = buffer_.size();
-    while (n > 0) {
-      ssize_t put = ::write(fd_, p, n);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        if (put == 0) errno = ENOSPC;
-        Fail();
-      }
-      p += put;
-      n -= static_cast<std::size_t>(put);
+    if (durable::IoResult r = durable::WriteAll(fd_, buffer_.data(), buffer_.size()); !r.ok()) {
+      Fail(r);
     }
     buffer_.clear();
   }
 
-  [[noreturn]] void Fail() {
+  [[noreturn]] void Fail(durable::IoResult failure) {
     throw XError(MakeErrorCode(kErrCatApp, kModGroupMerge, errorLine_), -1,
                  FormatString("Unable to write database file %s (%s).", path_.c_str(),
-                              LastDosErrorText().c_str()));
+                              DosErrorText(DosErrorFromErrno(failure.error())).c_str()));
   }
 
   std::string path_;
@@ -106,17 +101,20 @@ class MergeTempWriter {
 // New group ids continue from the highest id in use.  An id whose article
 // database still exists (left by a group whose removal was cut short) is
 // skipped, and when the 24 bits run out the free ids from 1 up are used.
+// Which databases exist is listed once, as the merge begins: nothing creates
+// one while it runs.
 class GroupIdAllocator {
  public:
-  GroupIdAllocator(std::int64_t next, const std::vector<GroupName*>& nodes)
-      : next_(std::max<std::int64_t>(next, 1)), nodes_(nodes) {}
+  GroupIdAllocator(std::int64_t next, const std::vector<GroupName*>& nodes,
+                   const ArticleDatabaseIds& databases)
+      : next_(std::max<std::int64_t>(next, 1)), nodes_(nodes), databases_(databases) {}
 
   std::int32_t Next() {
     for (;;) {
       if (next_ > GroupRec::kMaxId) Wrap();
       auto id = static_cast<std::int32_t>(next_++);
       if (wrapped_ && used_[static_cast<std::size_t>(id)]) continue;
-      if (ArticleList::DatabaseExists(id)) continue;
+      if (databases_.Contains(id)) continue;
       return id;
     }
   }
@@ -134,9 +132,37 @@ class GroupIdAllocator {
 
   std::int64_t next_;
   const std::vector<GroupName*>& nodes_;
+  const ArticleDatabaseIds& databases_;
   bool wrapped_ = false;
   std::vector<bool> used_;
 };
+
+// The positions of the nodes in the order of the group database
+// (CompareGroupNames).  Each name is folded once, so that the sort compares
+// folded bytes directly: the folded order, ties broken by the bytes
+// themselves, is that order.
+std::vector<std::uint32_t> SortedByName(const std::vector<GroupName*>& nodes) {
+  std::string folded;
+  std::vector<std::uint32_t> start(nodes.size() + 1);
+  for (std::size_t j = 0; j < nodes.size(); ++j) {
+    start[j] = static_cast<std::uint32_t>(folded.size());
+    for (char c : nodes[j]->Name()) {
+      folded += static_cast<char>(AnsiLower(static_cast<unsigned char>(c)));
+    }
+  }
+  start[nodes.size()] = static_cast<std::uint32_t>(folded.size());
+  auto key = [&](std::uint32_t j) {
+    return std::string_view(folded).substr(start[j], start[j + 1] - start[j]);
+  };
+  std::vector<std::uint32_t> order(nodes.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    // string_view compares as unsigned bytes, as the folded comparison does.
+    if (int d = key(a).compare(key(b))) return d < 0;
+    return nodes[a]->Name() < nodes[b]->Name();
+  });
+  return order;
+}
 
 void ShowProgress(ProgressMeter* progress, std::int64_t done, std::int64_t total) {
   if (progress && (done % kProgressStep == 0 || done == total)) {
@@ -180,14 +206,22 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   std::unordered_set<std::int32_t> idsTaken;
   if (n > 0) {
     if (progress) progress->BeginPhase(50);
-    bool read = ForEach(
+    // All names in one transfer rather than one read per record.
+    std::string allNames;
+    bool read = names_.Size() <= 0x7FFFFFFF;
+    if (read) {
+      allNames.resize(static_cast<std::size_t>(names_.Size()));
+      read = names_.ReadSpan(0, static_cast<std::uint32_t>(allNames.size()), allNames.data());
+    }
+    read = read && ForEach(
         [&](GroupRec& rec, std::int32_t i) {
           ShowProgress(progress, i, n);
           nextId = std::max<std::int64_t>(nextId, std::int64_t{rec.Id()} + 1);
-          std::string name;
           // A record without a readable name, or a second record of one
           // name, cannot be written again; it is left out.
-          if (!names_.ReadName(rec, name) || name.empty()) return true;
+          if (!names_.Covers(rec) || rec.NameLength() == 0) return true;
+          const std::string_view name =
+              std::string_view(allNames).substr(rec.NameOffset(), rec.NameLength());
           const std::uint32_t hash = NewGroupsBuf::Hash(name);
           GroupName* node = buf.Find(name, hash);
           if (node && node->InDatabase()) return true;
@@ -231,13 +265,10 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   }
   if (kept > static_cast<std::uint32_t>(kMaxGroups)) TooManyGroups();
 
-  std::vector<std::uint32_t> order(m);
+  std::vector<std::uint32_t> order;
   {
     HourGlass wait;
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&nodes](std::uint32_t a, std::uint32_t b) {
-      return CompareGroupNames(nodes[a]->Name(), nodes[b]->Name()) < 0;
-    });
+    order = SortedByName(nodes);
   }
 
   if (progress) progress->BeginPhase(100);
@@ -246,7 +277,8 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   MergeTempWriter nameTemp(nameTrans.TempPath(), kNameTempLine);
   MergeTempWriter indexTemp(indexTrans.TempPath(), kIndexTempLine);
   const bool markNew = n > 0;
-  GroupIdAllocator ids(nextId, nodes);
+  const ArticleDatabaseIds databases(ParamTable::HomeDir());
+  GroupIdAllocator ids(nextId, nodes, databases);
   ChangeList changes(static_cast<std::uint32_t>(n));
   std::uint32_t offset = 0;
   std::int32_t k = 0;

@@ -87,6 +87,17 @@ void BlkFileX::WriteBlock(std::int32_t block, const BlkFileBlk& buf) {
   unsynced_ = true;
 }
 
+void BlkFileX::WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n) {
+  if (n == 0) return;
+  // A block is its own stored form, so the run goes out as it is.
+  FileArrayBase::WriteN(first, blocks, n);
+  const std::int64_t end = (std::int64_t{first} + n) * kBlkSize;
+  recordedSize_ = static_cast<std::int32_t>(std::max<std::int64_t>(recordedSize_, end));
+  sizeChanged_ = 1;
+  changed_ = true;
+  unsynced_ = true;
+}
+
 void BlkFileX::Flush() {
   if (!pendingFree_.empty()) {
     // The heads that replaced these blocks must be on the disk before any map
@@ -187,6 +198,9 @@ bool BlkFile::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
   return x_ && x_->ReadBlock(block, buf);
 }
 void BlkFile::WriteBlock(std::int32_t block, const BlkFileBlk& buf) { Open().WriteBlock(block, buf); }
+void BlkFile::WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n) {
+  Open().WriteBlocks(first, blocks, n);
+}
 void BlkFile::Flush() { Open().Flush(); }
 std::int32_t BlkFile::GetFileSize() const { return x_ ? x_->GetFileSize() : 0; }
 bool BlkFile::IsValidBlock(std::int32_t block) const { return x_ && x_->IsValidBlock(block); }

@@ -42,6 +42,8 @@ class BlkFile {
   bool ReadBlock(std::int32_t block, BlkFileBlk& buf);
   // Any block, maps included, without a validity test.
   void WriteBlock(std::int32_t block, const BlkFileBlk& buf);
+  // Blocks first ... first + n - 1 in one transfer, as WriteBlock each.
+  void WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n);
   // Puts the data and then the dirty maps on the disk.
   void Flush();
   std::int32_t GetFileSize() const;

@@ -26,6 +26,7 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   void FreeAfterSync(std::int32_t block);
   bool ReadBlock(std::int32_t block, BlkFileBlk& buf);
   void WriteBlock(std::int32_t block, const BlkFileBlk& buf);
+  void WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n);
   void Flush();
   std::int32_t GetFileSize() const { return recordedSize_; }
   bool IsValidBlock(std::int32_t block) const;

@@ -114,6 +114,14 @@ std::uint16_t IStreamFile::Read(void* buf, std::uint16_t n) {
   return delivered;
 }
 
+bool StreamFile::MakeInlineHead(const void* bytes, std::uint16_t n, BlkFileBlk& head) {
+  if (n > kInlineBytes) return false;
+  std::memset(head.bytes, 0, sizeof head.bytes);
+  PutLE32s(head.bytes, n);
+  std::memcpy(head.bytes + kEntriesOffset, bytes, n);
+  return true;
+}
+
 OStreamFile::OStreamFile(BlkFile& file) : OStreamFile(file, 0) {}
 
 OStreamFile::OStreamFile(BlkFile& file, std::int32_t head)

@@ -33,6 +33,9 @@ class StreamFile {
   // window messages through between pieces.  The target's maps are flushed
   // by the caller.  Returns the new head; the estimate is the copy's space.
   static std::int32_t Copy(IStreamFile& reader, BlkFile& target, std::int32_t& estimate);
+  // The head block of a record of n <= kInlineBytes bytes, as a writer
+  // closes it; false for a longer record.
+  static bool MakeInlineHead(const void* bytes, std::uint16_t n, BlkFileBlk& head);
 
  protected:
   BlkFile* file_;

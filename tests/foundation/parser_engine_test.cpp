@@ -73,8 +73,9 @@ TEST(ParserEngine, SyntaxErrorRefusedRecoveryEndsTheParse) {
   parser.syntaxAnswer = 0;
   EXPECT_EQ(ParseText(parser, "2*3 4"), 1);
   EXPECT_EQ(parser.reported, (std::vector<int>{4194}));
-  // The error shows at the 4: "input: expr" is never reduced.
-  EXPECT_EQ(parser.result, 0);
+  // A state whose only reduction is by one rule reduces on any token, so the
+  // complete "2*3" reaches "input: expr" before the 4 shows as the error.
+  EXPECT_EQ(parser.result, 6);
   // The next parse starts afresh.
   parser.syntaxAnswer = 1;
   EXPECT_EQ(ParseText(parser, "2*4"), 0);

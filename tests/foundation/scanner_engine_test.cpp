@@ -180,6 +180,36 @@ TEST(ScannerEngine, CountsLinesColumnsAndCharacters) {
   EXPECT_EQ(scanner.Column(), 2);
 }
 
+// A run is taken as if each of its characters had been a token: buffered
+// ones first, not one character beyond it from the stream, lines counted,
+// and a line end in it makes the next match start a line.
+TEST(ScannerEngine, TakeRunStopsRightAtTheFirstOtherCharacter) {
+  RunChars run{};
+  for (char c : std::string(" 0123456789\n")) run[static_cast<unsigned char>(c)] = true;
+  std::istringstream in("ab 12\n#if");
+  TestScanner scanner(in, 128);
+  scanner.Begin(TestScannerTables::WORDS);
+  ASSERT_EQ(scanner.Lex(), T_IDENT);
+  std::string taken;
+  EXPECT_EQ(scanner.TakeRun(run, &taken), 4);
+  EXPECT_EQ(taken, " 12\n");
+  EXPECT_STREQ(scanner.Text(), "");
+  EXPECT_EQ(in.peek(), '#');
+  EXPECT_EQ(scanner.Line(), 2);
+  EXPECT_EQ(scanner.Column(), 0);
+  EXPECT_EQ(scanner.TakeRun(run, nullptr), 0);
+  EXPECT_EQ(ScanAll(scanner), (Tokens{{T_DIRECTIVE, "#if"}}));
+}
+
+TEST(ScannerEngine, PendingHoldsWhatAnOverlongMatchTook) {
+  std::istringstream in("abcdefg");
+  TestScanner scanner(in, 4);
+  scanner.Begin(TestScannerTables::WORDS);
+  EXPECT_THROW(scanner.Lex(), XError);
+  EXPECT_EQ(scanner.Pending(), "abcd");
+  EXPECT_EQ(Rest(in), "efg");
+}
+
 struct BadRules {
   const char* name;
   std::string rules;

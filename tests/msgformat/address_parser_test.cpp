@@ -64,7 +64,13 @@ TEST(AddressParser, RealWorldShapes) {
       {"J\xF6rg <j@example.de>", false, {}},
       {"a|b@example.com", false, {}},
       {"\"unended@example.com", false, {}},
-      {"jdoe@example.com (unended", false, {}},
+      {"jdoe@example.com (unended", false, {{"jdoe", "example.com", ""}}},
+      // A complete mailbox is reported before the token after it is found
+      // to be wrong.
+      {"a@b.c d@e.f", false, {{"a", "b.c", ""}}},
+      {"me@example.org Me", false, {{"me", "example.org", ""}}},
+      {"a@b.c <x@y.z>", false, {{"a", "b.c", ""}}},
+      {"Me <me@example.org> x", false, {{"me", "example.org", "Me"}}},
       {"root@[1.2[3]", false, {}},
       {std::string(300, 'a') + "@example.com", false, {}},
       {"a@b" + std::string(300, ' ') + ", c@d", false, {}},
@@ -88,6 +94,18 @@ TEST(AddressParser, OneParserReadsManyLists) {
   EXPECT_EQ(second.Local(), "a");
   EXPECT_EQ(second.Domain(), "b.c");
   EXPECT_EQ(second.Phrase(), "Name");
+}
+
+// The profile's From keeps the address of the last mailbox reported, even
+// when words after it make the text as a whole no address list.
+TEST(AddressParser, TrailingWordsKeepTheMailboxBeforeThem) {
+  CopyAddressHandler handler;
+  ADRSParser parser;
+  EXPECT_FALSE(parser.ParseString("me@example.org Me", handler));
+  EXPECT_EQ(handler.Count(), 1);
+  EXPECT_EQ(handler.Local(), "me");
+  EXPECT_EQ(handler.Domain(), "example.org");
+  EXPECT_EQ(handler.Phrase(), "");
 }
 
 TEST(SameAddress, EqualMailboxesWhateverTheCaseAndName) {

@@ -200,6 +200,8 @@ TEST(MsgScanner, MalformedArticles) {
       // header line, continuations and all.
       {"long_header_name.eml", {{kFieldFrom, "a@b.c"}, {kFieldSubject, "kept"}}, "Body\r\n"},
       {"long_continuation.eml", {{kFieldFrom, "a@b.c"}}, "Body\r\n"},
+      // A line without a colon ends the header, whatever its length.
+      {"long_line_without_colon.eml", {{kFieldFrom, "a@b.c"}}, "Subject: a body line\r\nBody\r\n"},
       // A lone LF is dropped: the next line runs on.
       {"lone_lf.eml", {{kFieldSubject, "oneFrom: a@b.c"}, {kFieldTo, "x@y.z"}}, "line1line2\r\n"},
       // A NUL ends a value (the rest of the line is skipped) and a body.
@@ -213,6 +215,29 @@ TEST(MsgScanner, MalformedArticles) {
     ASSERT_NO_THROW(r = ReadMessage(Fixture(c.file))) << c.file;
     EXPECT_EQ(r.fields, c.fields) << c.file;
     EXPECT_EQ(r.body, c.body) << c.file;
+  }
+}
+
+// Runs of name characters too long for the buffer read as short ones do.
+TEST(MsgScanner, LongRunsWithoutAColonAreStrayCharacters) {
+  const std::string run(300, 'N');
+  struct Case {
+    std::string text;
+    std::uint16_t field;
+    std::string name;
+  } cases[] = {
+      {run + "\r\nSubject: s\r\n", kFieldBody, ""},
+      {run + " Subject: s\r\n", kFieldSubject, "Subject: "},
+      {run + " " + run + " To: t\r\n", kFieldTo, "To: "},
+      {run, kFieldEof, ""},
+      {run + "\rFrom: f\r\n", kFieldFrom, "From: "},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    MSGScanner scanner(in);
+    std::string name;
+    EXPECT_EQ(scanner.NextField(&name), c.field) << c.text.substr(295);
+    if (c.field < kMsgRealFieldCount) EXPECT_EQ(name, c.name);
   }
 }
 

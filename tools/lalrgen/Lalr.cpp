@@ -242,6 +242,7 @@ class Builder {
     gen::CombTable actions, gotos;
     std::string conflicts;
     std::vector<std::map<int, int>> intended(states);  // terminal -> action
+    std::vector<int> defaults(states, 0);               // the action elsewhere
     for (int s = 0; s < states; ++s) {
       const State& st = states_[s];
       std::map<int, std::vector<int>> row;  // terminal -> candidate actions
@@ -277,18 +278,21 @@ class Builder {
       if (conflicted) conflicts += StateText(s);
       for (auto& [terminal, list] : row) intended[s][terminal] = list.front();
 
-      if (!shifts && !st.accepting && reduceCount.size() == 1) {
-        // One reduction whatever comes next: no need to read the next token.
-        t.actionDefault.push_back(-reduceCount.begin()->first);
+      // The usual LALR default: where every reduction is by one rule, that
+      // rule is reduced on any token the row does not list.  So a complete
+      // phrase is reduced, and its action run, before a token that cannot
+      // follow it is taken for a syntax error.
+      const int reduction = reduceCount.size() == 1 ? -reduceCount.begin()->first : 0;
+      defaults[s] = reduction;
+      t.actionDefault.push_back(reduction);
+      if (!shifts && !st.accepting && reduction != 0) {
+        // Nothing but the reduction: no need to read the next token.
         t.actionBase.push_back(kNoRow);
         continue;
       }
-      // Elsewhere every reduction is listed with its lookaheads and the rest
-      // is an error, so no rule is reduced, and no action run, on a token
-      // that cannot follow.
-      t.actionDefault.push_back(0);
       std::vector<std::pair<int, int>> entries;
-      for (auto& [terminal, list] : row) entries.emplace_back(terminal, list.front());
+      for (auto& [terminal, list] : row)
+        if (list.front() != reduction) entries.emplace_back(terminal, list.front());
       t.actionBase.push_back(entries.empty() ? 0 : actions.Place(s, entries, true));
     }
     if (!conflicts.empty())
@@ -320,7 +324,7 @@ class Builder {
     }
     t.gotoCheck = gotos.Check();
     t.gotoNext = gotos.Next();
-    Verify(t, intended);
+    Verify(t, intended, defaults);
 
     int maxCode = 0;
     for (int a = 0; a < nT_; ++a) maxCode = std::max(maxCode, g_.symbols[a].code);
@@ -336,7 +340,8 @@ class Builder {
 
   // Reads the tables back the way the engine does; any difference is a fault
   // of the packing, never of the grammar.
-  void Verify(const ParserTables& t, const std::vector<std::map<int, int>>& intended) const {
+  void Verify(const ParserTables& t, const std::vector<std::map<int, int>>& intended,
+              const std::vector<int>& defaults) const {
     auto fail = [] { throw std::logic_error("lalrgen: the packed tables disagree with the automaton"); };
     for (int s = 0; s < t.stateCount; ++s) {
       if (t.actionBase[s] == kNoRow) continue;
@@ -345,7 +350,7 @@ class Builder {
         const bool hit = index >= 0 && index < static_cast<int>(t.actionCheck.size()) && t.actionCheck[index] == s;
         const int action = hit ? t.actionNext[index] : t.actionDefault[s];
         auto it = intended[s].find(a);
-        if (action != (it == intended[s].end() ? 0 : it->second)) fail();
+        if (action != (it == intended[s].end() ? defaults[s] : it->second)) fail();
       }
     }
     for (int s = 0; s < t.stateCount; ++s)

@@ -5,6 +5,7 @@
 
 #include "database/articles/ArticleHashes.h"
 #include "database/articles/ArticleMerge.h"
+#include "database/articles/FastHashTable.h"
 #include "database/store/BlkFile.h"
 #include "database/store/LittleEndian.h"
 #include "database/store/StreamFile.h"
@@ -181,6 +182,67 @@ TEST_F(ArticleMergeTest, NumberListIsTrustedOnlyWhenComplete) {
         complete ? std::vector<std::uint32_t>{2, 3} : std::vector<std::uint32_t>{1, 2, 3};
     EXPECT_EQ(numbers, want);
   }
+}
+
+TEST_F(ArticleMergeTest, NoLongerListedIsDecidedAnewAtEveryMerge) {
+  ParamTable::SetInt(kParamPurgingPurgeByNumber, 1);
+  ParamTable::SetInt(kParamPurgingAlwaysPurgeUnavailable, 0);
+  ParamTable::SetInt(kParamPurgingPurgeOnNewHeaders, 0);
+  GroupProps props = list->GetGroupProps(false);
+  props.selPurge = kSelOwn;
+  props.purgeUnreadNoBody = {0, 30};
+  props.purgeReadNoBody = {0, 30};
+  list->SetGroupProps(props);
+  ASSERT_TRUE(Fetch({{1, "One", "<1@x>", "", 0}, {2, "Two", "<2@x>", "", 1}}, 1, 2));
+  auto unlisted = [this] {
+    std::vector<bool> out;
+    for (const ArticleRec& r : Records()) out.push_back((r.flags & kArtUnlisted) != 0);
+    return out;
+  };
+  {
+    std::unique_ptr<NewArticlesBuf> buf = list->CreateNewArticlesBuf(kHeadersNew, 1, 3);
+    ASSERT_TRUE(buf->WantsNumberList());
+    buf->AddOverviewLine(OverviewLine({3, "Three", "<3@x>", "", 2}));
+    buf->AddAvailableNumber("2");
+    buf->AddAvailableNumber("3");
+    list->MergeNewArticles(*buf, true, true);
+  }
+  EXPECT_EQ(unlisted(), (std::vector<bool>{true, false, false}));
+  // Purging by number is switched off: without a list only the server's
+  // first number speaks, and article 1 is listed again.
+  ParamTable::SetInt(kParamPurgingPurgeByNumber, 0);
+  Fetch({}, 1, 3, kHeadersNew);
+  EXPECT_EQ(unlisted(), (std::vector<bool>{false, false, false}));
+  list->Purge(nullptr);
+  EXPECT_EQ(list->GetCount(), 3);
+  // Below the server's first number it is unlisted whatever the settings.
+  Fetch({}, 2, 3, kHeadersNew);
+  EXPECT_EQ(unlisted(), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(ArticleMergeTest, SharedMessageIdHashThreadsUnderTheFirstEntered) {
+  // Another article whose Message-ID falls into the same bucket is entered
+  // first, so that the two sharing a hash follow it in the bucket.
+  const std::int32_t dup = HashMessageId("<dup@x>");
+  const std::uint32_t bucket =
+      FastHashTable<int>::BucketOf(static_cast<std::uint32_t>(dup), kIntakeBuckets);
+  std::string mate;
+  for (int k = 0; mate.empty(); ++k) {
+    const std::string id = "<m" + std::to_string(k) + "@x>";
+    const std::int32_t h = HashMessageId(id);
+    if (h != dup && FastHashTable<int>::BucketOf(static_cast<std::uint32_t>(h), kIntakeBuckets) == bucket) {
+      mate = id;
+    }
+  }
+  ParamTable::SetInt(kParamBrowserNewSubjectStartsNewThread, 0);
+  ParamTable::SetInt(kParamBrowserSubjectThreading, 0);
+  ASSERT_TRUE(Fetch({{1, "Mate", mate, "", 0},
+                     {2, "Topic", "<dup@x>", "", 1},
+                     {3, "Topic", "<dup@x>", "", 2},
+                     {4, "Re: Topic", "<r@x>", "<dup@x>", 3}},
+                    1, 4));
+  EXPECT_EQ(Tree(), (Names{"Mate", "Topic", ".Re: Topic", "Topic"}));
+  EXPECT_EQ(list->GetArticleNumber(1), 2u);
 }
 
 TEST_F(ArticleMergeTest, WatchedThreadsFetchNewBodiesAndIgnoredOnesDoNot) {

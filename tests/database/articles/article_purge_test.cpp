@@ -11,6 +11,8 @@
 #include "database/articles/PurgeInfo.h"
 #include "database/store/StreamFile.h"
 #include "database/articles/support/ArticleDbFixture.h"
+#include "foundation/XError.h"
+#include "platform/IoFaults.h"
 
 namespace {
 
@@ -214,24 +216,115 @@ TEST_F(ArticlePurgeTest, CompactionKeepsExactlyTheLiveRecords) {
 
 TEST_F(ArticlePurgeTest, RecoveryFinishesOrUndoesAnInterruptedCompaction) {
   FetchThreads();
+  const std::vector<ArticleRec> stored = [&] {
+    std::vector<ArticleRec> recs = Records();
+    recs.insert(recs.begin(), ArticleRec{});
+    return recs;
+  }();
   view.reset();
   const auto id = static_cast<std::uint32_t>(listId.name1);
   const std::string dat = ArticleFile::MakeFileName(id, "DAT");
   const std::string tda = dir.File(ArticleFile::MakeFileName(id, "TDA"));
   const std::string tid = dir.File(ArticleFile::MakeFileName(id, "TID"));
+  const std::string cpy = dir.File(ArticleFile::MakeFileName(id, "CPY"));
   const std::vector<std::uint8_t> original = ReadWholeFile(dat);
-  // A copy beside its marker: unfinished, the old files hold.
-  WriteWholeFile(tda, {9, 9, 9});
-  WriteWholeFile(tid, {});
-  RecoverArticleFiles(id);
-  EXPECT_FALSE(FileExists(tda));
-  EXPECT_FALSE(FileExists(tid));
-  EXPECT_EQ(ReadWholeFile(dat), original);
-  // A copy alone: its index is in place, the copy becomes the store.
-  WriteWholeFile(tda, original);
-  RecoverArticleFiles(id);
-  EXPECT_FALSE(FileExists(tda));
-  EXPECT_EQ(ReadWholeFile(dat), original);
+  const std::vector<std::uint8_t> copy = {9, 9, 9};
+  auto text = [](const std::string& t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+  std::vector<ArticleRec> moved = stored;
+  moved[1].head += 1000;
+  const std::string thisIndex = CompactionFingerprint(stored);
+  const std::string otherIndex = CompactionFingerprint(moved);
+  struct Case {
+    const char* what;
+    bool oldMarker;
+    bool withCopy;
+    const char* marker;  // null: none
+    bool finished;
+  };
+  const Case cases[] = {
+      {"older layout: copy beside its TID", true, true, nullptr, false},
+      {"older layout: copy alone", false, true, nullptr, true},
+      {"copy while it was written", false, true, "", false},
+      {"index before the copy still in place", false, true, "old", false},
+      {"index naming the copy in place", false, true, "new", true},
+      {"copy that moved no record", false, true, "same", true},
+      {"marker alone", false, false, "new", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(dat, original);
+    if (c.withCopy) WriteWholeFile(tda, copy);
+    if (c.oldMarker) WriteWholeFile(tid, {});
+    if (c.marker) {
+      const std::string m = c.marker;
+      WriteWholeFile(cpy, text(m.empty()         ? m
+                         : m == "old"  ? thisIndex + otherIndex
+                         : m == "same" ? thisIndex + thisIndex
+                                       : otherIndex + thisIndex));
+    }
+    RecoverArticleFiles(id);
+    for (const std::string& temp : {tda, tid, cpy}) EXPECT_FALSE(FileExists(temp)) << temp;
+    EXPECT_EQ(ReadWholeFile(dat), c.finished ? copy : original);
+  }
+}
+
+TEST_F(ArticlePurgeTest, FailedCompactionStepsKeepEveryArticle) {
+  FetchThreads();
+  const auto id = static_cast<std::uint32_t>(listId.name1);
+  const std::string tda = dir.File(ArticleFile::MakeFileName(id, "TDA"));
+  const std::string dat = ArticleFile::MakeFileName(id, "DAT");
+  const std::vector<std::string> subjects = Tree();
+  struct Case {
+    const char* what;
+    durable::IoOp op;
+    std::string path;  // the call's path ends so; empty: any
+    std::string where;  // the file the error names
+  };
+  const Case cases[] = {
+      {"the marker cannot be made", durable::IoOp::kSyncDir, "", ".CPY"},
+      {"the copy cannot be synced", durable::IoOp::kOpen, ".TDA", ".TDA"},
+      {"the disk is full for the marker", durable::IoOp::kWrite, "", ".CPY"},
+      {"the copy cannot replace the store", durable::IoOp::kRename, ".DAT", ".DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A body stored again leaves free blocks, so that the copy moves records.
+    std::unique_ptr<OStreamFile> writer = list->OpenBodyWriter(3);
+    ASSERT_TRUE(writer);
+    const std::string body = "Subject: B\r\n\r\n" + std::string(2000, 'b') + "\r\n";
+    writer->Write(body.data(), static_cast<std::uint16_t>(body.size()));
+    list->StoreBody(3, std::move(writer));
+    std::string error;
+    {
+      durable::SetIoFaultHook([&c](const durable::IoCall& call) {
+        const bool match = call.op == c.op &&
+                           (c.path.empty() || (call.path.size() >= c.path.size() &&
+                                               call.path.compare(call.path.size() - c.path.size(),
+                                                                 c.path.size(), c.path) == 0));
+        return match ? durable::IoFault::Fail(EIO) : durable::IoFault::Pass();
+      });
+      try {
+        list->Compact(nullptr);
+      } catch (const XError& e) {
+        error = e.what();
+      }
+      durable::SetIoFaultHook(nullptr);
+    }
+    EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    // The open list goes on with whichever file the index names, and so
+    // does the database opened again.
+    EXPECT_EQ(Tree(), subjects);
+    EXPECT_EQ(ArticleList::CountArticles(listId.name1), 6);
+    view.reset();
+    view = std::make_unique<ArticleListView>(listId, true);
+    list = view->List();
+    EXPECT_EQ(Tree(), subjects);
+    EXPECT_FALSE(FileExists(tda));
+    EXPECT_TRUE(list->HasBody(3));
+    EXPECT_TRUE(list->Compact(nullptr));
+    EXPECT_EQ(Tree(), subjects);
+  }
 }
 
 TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
@@ -239,10 +332,12 @@ TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
   struct Pump : MessagePump {
     ArticleList* list;
     bool refused = true;
+    bool waited = true;
     void PumpWaitingMessages() override {
       refused = refused && !list->OpenBodyWriter(0) && !list->CreateNewArticlesBuf(0, 1, 9);
       list->SetRead(0, true);
       list->DeleteAll();
+      waited = waited && list->GetCount() == 6 && list->GetItem(0, 1).unread;
     }
   } pump;
   pump.list = list;
@@ -250,8 +345,10 @@ TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
   EXPECT_TRUE(list->Compact(nullptr));
   InstallMessagePump(nullptr);
   EXPECT_TRUE(pump.refused);
-  EXPECT_EQ(list->GetCount(), 6);
-  EXPECT_TRUE(list->GetItem(0, 1).unread);
+  EXPECT_TRUE(pump.waited);
+  // What waited is applied once the copy is in place.
+  EXPECT_EQ(list->GetCount(), 0);
+  FetchThreads();
   // And a compaction waits for a body writer that is out.
   std::unique_ptr<OStreamFile> writer = list->OpenBodyWriter(2);
   ASSERT_TRUE(writer);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "foundation/PathHelpers.h"
 #include "foundation/XError.h"
 #include "msgformat/MsgFields.h"
+#include "platform/IoFaults.h"
 
 namespace {
 
@@ -283,16 +286,44 @@ TEST_F(GroupPropsTest, DefaultsFileIsReplacedWholeAndReadAtStart) {
   EXPECT_EQ(DefGroupProps::Get().GetSignatureName(), std::string(80, 's'));
 }
 
-TEST_F(GroupPropsTest, FullDiskKeepsTheOldDefaultsFile) {
+// A full disk, a failing sync of the file or of its directory, a failing
+// rename: each is reported, and the old file stays whole unless the new one
+// is already in its place.
+TEST_F(GroupPropsTest, AFailedSaveOfTheDefaultsIsReportedAndKeepsTheOldFile) {
   DefGroupProps::Save();
   const std::string path = dir.File("grpprops.dat");
   const std::vector<std::uint8_t> before = ReadWholeFile(path);
-  const std::string result = RunWithFileSizeLimit(100, [] {
+  struct Case {
+    const char* name;
+    std::function<void(durable::IoFaultPlan&)> arm;
+    bool replaced;  // the new file is in place when the failure comes
+  };
+  const Case cases[] = {
+      {"full disk", [](durable::IoFaultPlan& p) { p.DiskFullAfter(100); }, false},
+      {"file sync", [](durable::IoFaultPlan& p) { p.FailNth(durable::IoOp::kSync, 1, EIO); }, false},
+      {"rename", [](durable::IoFaultPlan& p) { p.FailNth(durable::IoOp::kRename, 1, EIO); }, false},
+      {"directory sync",
+       [](durable::IoFaultPlan& p) { p.FailNth(durable::IoOp::kSyncDir, 1, EIO); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(path, before);
+    durable::IoFaultPlan plan;
+    c.arm(plan);
     GroupProps edited = DefGroupProps::Get();
     edited.sampleSize = 7;
-    DefGroupProps::Update(edited);
-  });
-  EXPECT_EQ(result.rfind("Unable to write default property file " + path + " (", 0), 0u) << result;
-  EXPECT_EQ(ReadWholeFile(path), before);
-  EXPECT_FALSE(FileExists(dir.File("grpprops.tmp")));
+    std::string result = "no error";
+    try {
+      durable::IoFaultScope scope(plan);
+      DefGroupProps::Update(edited);
+    } catch (const XError& e) {
+      result = e.what();
+    }
+    EXPECT_EQ(result.rfind("Unable to write default property file " + path + " (", 0), 0u)
+        << result;
+    if (!c.replaced) EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_FALSE(FileExists(dir.File("grpprops.tmp")));
+    // The defaults in memory keep the new values.
+    EXPECT_EQ(DefGroupProps::GetSampleSize(), 7);
+  }
 }

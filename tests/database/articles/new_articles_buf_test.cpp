@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ class NewArticlesBufTest : public ::testing::Test {
     return std::make_unique<NewArticlesBuf>(1, 1, max, static_cast<std::uint32_t>(max + 10), *store, false);
   }
   std::string Summary(NewArticlesBuf& buf, std::int32_t position) {
+    buf.X().WriteSummaries();
     const ArticleRec& rec = buf.X().Records()[position];
     std::string text = RecordText(*store, rec.head);
     EXPECT_EQ(text.size(), rec.summaryLength);
@@ -70,6 +73,32 @@ TEST(ArticleHashesTest, ReferencesAndSubjects) {
   EXPECT_EQ(std::string(SkipRePrefixes("Re: RE:re:  x")), "x");
   EXPECT_EQ(HashSubject("Re: Hello \t "), HashString("Hello"));
   EXPECT_EQ(HashMessageId("<m@x>  "), HashString("<m@x>"));
+}
+
+TEST(ArticleHashesTest, RememberedIdsHashAsTheirText) {
+  // Ids that crowd the cache's slots, ids too long to keep, non-ASCII bytes
+  // and a NUL (where HashString stops) all give HashString of their bytes,
+  // first and again.
+  std::vector<std::string> ids;
+  for (int k = 0; k < 20000; ++k) ids.push_back("<" + std::to_string(k * 7919) + ".x@news.example.com>");
+  ids.push_back("<" + std::string(80, 'l') + "@x>");
+  ids.push_back("<\xe4\xf6\xfc@x>");
+  ids.push_back(std::string("<a\0b@x>", 7));
+  ids.push_back("<");
+  IdHashCache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& id : ids) {
+      ASSERT_EQ(cache.Hash(id), HashString(id.c_str())) << id;
+    }
+  }
+  // The references through the cache are those without it.
+  ParsedReferences with, without;
+  const std::string refs = ids[0] + " " + ids[1] + " " + ids[0] + " " + ids[20001];
+  ParseReferences(refs, with, &cache);
+  ParseReferences(refs, without);
+  EXPECT_EQ(with.List(), without.List());
+  ASSERT_EQ(with.count, 4u);
+  EXPECT_TRUE(std::equal(with.hashes, with.hashes + 4, without.hashes));
 }
 
 TEST(ArticleNumberTest, DigitsOnlyInRange) {
@@ -153,6 +182,7 @@ TEST_F(NewArticlesBufTest, StoredArticlesListedAgainAreDroppedAndSeen) {
   EXPECT_EQ(buf->X().Count(), 2);
   EXPECT_TRUE(buf->X().IdTable().IsSeen(stored[0]));
   EXPECT_TRUE(buf->X().IdTable().IsSeen(stored[1]));
+  buf->X().WriteSummaries();  // the intake writes its summary lines in runs
   std::int32_t used, size, needed;
   store->GetStats(size, used, needed);
   EXPECT_EQ(used, 2 * 512);  // a dropped line writes nothing

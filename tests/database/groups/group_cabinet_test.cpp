@@ -40,9 +40,9 @@ class GroupCabinetTest : public GroupDbTest {
 }  // namespace
 
 TEST_F(GroupCabinetTest, TheFactoryMakesTheThreeListsByKind) {
-  RecordingView all(docMgr, DocId::ForCabinet(0));
-  RecordingView subscribed(docMgr, DocId::ForCabinet(1));
-  RecordingView fresh(docMgr, DocId::ForCabinet(2));
+  RecordingView all(docMgr, DocId::ForCabinet(kCabinetAllGroups));
+  RecordingView subscribed(docMgr, DocId::ForCabinet(kCabinetSubscribed));
+  RecordingView fresh(docMgr, DocId::ForCabinet(kCabinetNewGroups));
   EXPECT_EQ(Of(all).GetDisplayName(), "All Groups");
   EXPECT_EQ(Of(subscribed).GetDisplayName(), "Subscribed Groups");
   EXPECT_EQ(Of(fresh).GetDisplayName(), "New Groups");
@@ -56,7 +56,7 @@ TEST_F(GroupCabinetTest, TheFactoryMakesTheThreeListsByKind) {
 }
 
 TEST_F(GroupCabinetTest, SubscribingInsertsAndUnsubscribingRemovesOneRow) {
-  RecordingView view(docMgr, DocId::ForCabinet(1));
+  RecordingView view(docMgr, DocId::ForCabinet(kCabinetSubscribed));
   Cabinet& subscribed = Of(view);
   File().Subscribe(SetOf({1, 3}), true);
   ASSERT_EQ(view.notices.size(), 2u);
@@ -77,8 +77,8 @@ TEST_F(GroupCabinetTest, SubscribingInsertsAndUnsubscribingRemovesOneRow) {
 
 TEST_F(GroupCabinetTest, ItemChangesReachOnlyTheListsThatShowTheGroup) {
   File().Subscribe(SetOf({3}), true);
-  RecordingView all(docMgr, DocId::ForCabinet(0));
-  RecordingView subscribed(docMgr, DocId::ForCabinet(1));
+  RecordingView all(docMgr, DocId::ForCabinet(kCabinetAllGroups));
+  RecordingView subscribed(docMgr, DocId::ForCabinet(kCabinetSubscribed));
   File().SetUnreadCount(1, 5);
   EXPECT_TRUE(subscribed.notices.empty());
   ASSERT_EQ(all.notices.size(), 1u);
@@ -92,7 +92,7 @@ TEST_F(GroupCabinetTest, ItemChangesReachOnlyTheListsThatShowTheGroup) {
 
 TEST_F(GroupCabinetTest, AfterAMergeTheNewListHoldsExactlyTheNewGroups) {
   Merge({"a", "b", "b2", "c", "d", "e"});
-  RecordingView fresh(docMgr, DocId::ForCabinet(2));
+  RecordingView fresh(docMgr, DocId::ForCabinet(kCabinetNewGroups));
   EXPECT_EQ(Rows(Of(fresh)), (std::vector<std::string>{"b2"}));
   Merge({"a0", "e"}, EXTINCT_DELETE_ALL);
   EXPECT_EQ(Rows(Of(fresh)), (std::vector<std::string>{"a0"}));
@@ -109,7 +109,7 @@ TEST_F(GroupCabinetTest, AfterAMergeTheNewListHoldsExactlyTheNewGroups) {
 
 TEST_F(GroupCabinetTest, RowsMapToGroupsInBothDirections) {
   File().Subscribe(SetOf({1, 3, 4}), true);
-  RecordingView view(docMgr, DocId::ForCabinet(1));
+  RecordingView view(docMgr, DocId::ForCabinet(kCabinetSubscribed));
   auto& subscribed = static_cast<FilterGroupCabinet&>(Of(view));
   EXPECT_EQ(subscribed.RowToGroup(1), 3);
   EXPECT_EQ(subscribed.RowToGroup(3), 0xFFFF);
@@ -132,7 +132,7 @@ TEST_F(GroupCabinetTest, TheNextRowWithUnreadSkipsGroupsTheListLacks) {
   File().Subscribe(SetOf({1, 4}), true);
   File().SetUnreadCount(2, 9);  // not subscribed
   File().SetUnreadCount(4, 1);
-  RecordingView view(docMgr, DocId::ForCabinet(1));
+  RecordingView view(docMgr, DocId::ForCabinet(kCabinetSubscribed));
   std::int32_t row = -1;
   EXPECT_TRUE(Of(view).NextRowWithUnread(0, row));
   EXPECT_EQ(row, 1);
@@ -140,7 +140,7 @@ TEST_F(GroupCabinetTest, TheNextRowWithUnreadSkipsGroupsTheListLacks) {
   File().SetUnreadCount(4, 0);
   EXPECT_FALSE(Of(view).NextRowWithUnread(0, row));
 
-  RecordingView all(docMgr, DocId::ForCabinet(0));
+  RecordingView all(docMgr, DocId::ForCabinet(kCabinetAllGroups));
   File().SetUnreadCount(4, 1);
   EXPECT_TRUE(Of(all).NextRowWithUnread(0, row));
   EXPECT_EQ(row, 2);
@@ -149,7 +149,7 @@ TEST_F(GroupCabinetTest, TheNextRowWithUnreadSkipsGroupsTheListLacks) {
 TEST_F(GroupCabinetTest, FindingAndDeletingWorkOnTheListsRows) {
   Merge({"x.one", "x.two"});
   File().Subscribe(SetOf({5, 6}), true);  // x.one and x.two
-  RecordingView view(docMgr, DocId::ForCabinet(1));
+  RecordingView view(docMgr, DocId::ForCabinet(kCabinetSubscribed));
   Cabinet& subscribed = Of(view);
   std::int32_t row = -1;
   EXPECT_TRUE(subscribed.FindNext("TWO", 0, row));
@@ -194,16 +194,16 @@ TEST_F(GroupCabinetTest, HeadersAndPurgesGoUpwardWithGroupIndexes) {
   InstallHeaderTaskHost(&hosts);
   InstallPurgeHost(&hosts);
   File().Subscribe(SetOf({2, 4}), true);
-  RecordingView view(docMgr, DocId::ForCabinet(1));
-  Of(view).GetNewHeaders(1, SetOf({1}));
-  EXPECT_EQ(hosts.headerMode, 1);
+  RecordingView view(docMgr, DocId::ForCabinet(kCabinetSubscribed));
+  Of(view).GetNewHeaders(HDR_CATCH_UP, SetOf({1}));
+  EXPECT_EQ(hosts.headerMode, HDR_CATCH_UP);
   EXPECT_EQ(Members(hosts.headerGroups), (std::vector<std::int32_t>{4}));
   Of(view).Purge(SetOf({0, 1}));
-  EXPECT_EQ(hosts.purgeMode, 1);
+  EXPECT_EQ(hosts.purgeMode, kPurgeGroupSet);
   EXPECT_EQ(Members(hosts.purgeGroups), (std::vector<std::int32_t>{2, 4}));
   EXPECT_TRUE(hosts.compact);
   groups->PurgeAll(false);
-  EXPECT_EQ(hosts.purgeMode, 0);
+  EXPECT_EQ(hosts.purgeMode, kPurgeAllGroups);
   EXPECT_TRUE(hosts.purgeAll);
   EXPECT_FALSE(hosts.compact);
   groups->PurgeSubscribed();

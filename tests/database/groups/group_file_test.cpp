@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "database/articles/ArticleList.h"
+#include "database/articles/GroupProps.h"
 #include "database/groups/GroupFile.h"
 #include "database/groups/GroupHosts.h"
 #include "database/store/LittleEndian.h"
+#include "platform/Cursor.h"
+#include "platform/IoFaults.h"
 #include "support/GroupDbFixture.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
@@ -323,11 +328,17 @@ TEST_F(GroupFileTest, AFailedDeletionKeepsTheFilesAndTheArticles) {
   Merge(names);
   MakeArticleDb(1, 3);
   const std::vector<std::uint8_t> dat = Bytes("GROUPS.DAT"), idx = Bytes("GROUPS.IDX");
-  std::string error = RunWithFileSizeLimit(4096, [this] {
-    ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
+  ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
+  durable::IoFaultPlan plan;
+  plan.DiskFullAfter(4096);
+  std::string error = "no error";
+  try {
+    durable::IoFaultScope scope(plan);
     GroupFileView view(docMgr);
     view.File().DeleteGroups(SetOf({0}));
-  });
+  } catch (const XError& e) {
+    error = e.what();
+  }
   EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << error;
   EXPECT_EQ(Bytes("GROUPS.DAT"), dat);
   EXPECT_EQ(Bytes("GROUPS.IDX"), idx);
@@ -372,32 +383,180 @@ TEST_F(GroupFileTest, MarkingAllReadVisitsOnlyGroupsWithUnreadArticles) {
   EXPECT_EQ(createdLists.size(), 2u);
 }
 
-namespace {
-
-class RecordingPropsHost : public GroupPropsHost {
- public:
-  void EditGroupProperties(const std::vector<DocId>& lists) override { calls.push_back(lists); }
-  std::vector<std::vector<DocId>> calls;
-};
-
-}  // namespace
-
-TEST_F(GroupFileTest, PropertiesAndMarkedRetrievalGoToTheGroupsArticleLists) {
+TEST_F(GroupFileTest, MarkedRetrievalGoesToTheGroupsWithMarkedArticles) {
   Merge({"a", "b", "c"});
   GroupFileView view(docMgr);
-  RecordingPropsHost host;
-  InstallGroupPropsHost(&host);
-  view.File().EditProperties(SetOf({1, 2, 8}));
-  view.File().EditProperties(SetOf({8}));
-  InstallGroupPropsHost(nullptr);
-  ASSERT_EQ(host.calls.size(), 1u);
-  ASSERT_EQ(host.calls[0].size(), 2u);
-  EXPECT_TRUE(host.calls[0][0].IsSame(DocId::ForGroup(0, 2, 1)));
-  EXPECT_TRUE(host.calls[0][1].IsSame(DocId::ForGroup(0, 3, 2)));
-
   view.File().SetHasMarked(2, true);
   createdLists.clear();
   view.RetrieveMarked();
   ASSERT_EQ(createdLists.size(), 1u);
   EXPECT_TRUE(createdLists[0].IsSame(DocId::ForGroup(0, 3, 2)));
+}
+
+// ---- lookups by name while the database changes
+
+TEST_F(GroupFileTest, LookupsFollowEveryChangeOfTheOpenDatabase) {
+  Merge({"b", "d"});
+  GroupFileView view(docMgr);
+  std::int32_t index = -1;
+  ASSERT_TRUE(view.File().FindByName("d", index));
+  EXPECT_EQ(index, 1);
+  // The names are held in memory once read: a damaged name file on the
+  // disk does not change the answer of the open database.
+  const std::vector<std::uint8_t> names = Bytes("GROUPS.DAT");
+  std::vector<std::uint8_t> damaged = names;
+  damaged[3] = 'x';
+  WriteWholeFile(dir.File("GROUPS.DAT"), damaged);
+  EXPECT_TRUE(view.File().FindByName("d", index));
+  WriteWholeFile(dir.File("GROUPS.DAT"), names);
+  view.File().SetUnreadCount(1, 5);
+  view.File().Subscribe(SetOf({0}), true);
+  EXPECT_TRUE(view.File().FindByName("D", index));
+  EXPECT_EQ(index, 1);
+
+  Merge({"a", "c"});  // the list gives a and c; b and d stay
+  EXPECT_TRUE(view.File().FindByName("d", index));
+  EXPECT_EQ(index, 3);
+  EXPECT_TRUE(view.File().FindByName("c", index));
+  EXPECT_EQ(index, 2);
+  EXPECT_FALSE(view.File().FindByName("bb", index));
+  EXPECT_EQ(index, 2);
+
+  ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
+  ASSERT_TRUE(view.File().DeleteGroups(SetOf({0, 2})));
+  EXPECT_FALSE(view.File().FindByName("c", index));
+  EXPECT_EQ(index, 1);
+  EXPECT_TRUE(view.File().FindByName("d", index));
+  EXPECT_EQ(index, 1);
+}
+
+// ---- properties
+
+namespace {
+
+// The properties dialog as a script: it records what it was given, applies
+// the edit and answers with OK or Cancel.
+class ScriptedPropsDialog : public GroupPropsHost {
+ public:
+  bool RunGroupPropsDlg(GroupProps& record) override {
+    shown.push_back(record);
+    if (edit) edit(record);
+    return ok;
+  }
+  std::vector<GroupProps> shown;
+  std::function<void(GroupProps&)> edit;
+  bool ok = true;
+};
+
+class CountingCursor : public CursorHost {
+ public:
+  void PushWaitCursor() override { ++pushes; }
+  void PopCursor() override { ++pops; }
+  int pushes = 0, pops = 0;
+};
+
+class GroupPropsEditTest : public GroupFileTest {
+ protected:
+  void SetUp() override {
+    GroupFileTest::SetUp();
+    DefGroupProps::ResetForTesting();
+    DefGroupProps::SetSignatureName("default.sig");
+    Merge({"a", "b", "c"});
+    InstallGroupPropsHost(&dialog);
+    InstallCursorHost(&cursor);
+  }
+  void TearDown() override {
+    InstallGroupPropsHost(nullptr);
+    InstallCursorHost(nullptr);
+    DefGroupProps::ResetForTesting();
+    GroupFileTest::TearDown();
+  }
+
+  // The group's stored properties, unfilled.
+  GroupProps StoredProps(std::int32_t group) {
+    GroupFileView view(docMgr);
+    ArticleListView list(view.File().GetArticleListDocId(group), true);
+    return list.List()->GetGroupProps(false);
+  }
+  void StoreOwnSignature(std::int32_t group, const char* signature) {
+    GroupFileView view(docMgr);
+    ArticleListView list(view.File().GetArticleListDocId(group), true);
+    GroupProps props = list.List()->GetGroupProps(false);
+    props.selPosting = kSelOwn;
+    GroupProps::SetText(props.signature, signature);
+    list.List()->SetGroupProps(props);
+  }
+
+  ScriptedPropsDialog dialog;
+  CountingCursor cursor;
+};
+
+}  // namespace
+
+TEST_F(GroupPropsEditTest, PropertiesByNameAreTheGroupsOwnOrTheDefaults) {
+  StoreOwnSignature(1, "b.sig");
+  GroupFileView view(docMgr);
+  view.File().SetHighWater(1, 4711);
+  const GroupProps b = view.GetGroupPropsByName("B");
+  EXPECT_EQ(b.GetSignatureName(), "b.sig");
+  EXPECT_EQ(b.highWater, 4711);
+  // A group that follows the defaults holds their values, as the writer of
+  // outgoing text reads them.
+  const GroupProps a = view.GetGroupPropsByName("a");
+  EXPECT_EQ(GroupProps::Text(a.signature), "default.sig");
+  const GroupProps unknown = view.GetGroupPropsByName("no.such.group");
+  EXPECT_EQ(unknown.Stored(), DefGroupProps::Get().Stored());
+}
+
+TEST_F(GroupPropsEditTest, OneGroupIsEditedWithTheDefaultsFilledInAndStoredOnOk) {
+  GroupFileView view(docMgr);
+  view.File().SetHighWater(2, 99);
+  dialog.ok = false;
+  dialog.edit = [](GroupProps& p) { p.selRetrieve = kSelOwn, p.sampleSize = 5; };
+  view.File().EditProperties(SetOf({2, 7}));
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(GroupProps::Text(dialog.shown[0].signature), "default.sig");
+  EXPECT_EQ(dialog.shown[0].selPosting, kSelDefault);
+  EXPECT_EQ(dialog.shown[0].highWater, 99);
+  EXPECT_EQ(StoredProps(2).sampleSize, 50);  // Cancel stores nothing
+
+  dialog.ok = true;
+  view.File().EditProperties(SetOf({2}));
+  EXPECT_EQ(StoredProps(2).selRetrieve, kSelOwn);
+  EXPECT_EQ(StoredProps(2).sampleSize, 5);
+  EXPECT_EQ(view.File().GetHighWater(2), 99);
+  EXPECT_EQ(StoredProps(1).sampleSize, 50);
+  EXPECT_EQ(cursor.pushes, 0);
+
+  view.File().EditProperties(SetOf({9}));  // no such group: no dialog
+  EXPECT_EQ(dialog.shown.size(), 2u);
+}
+
+TEST_F(GroupPropsEditTest, SeveralGroupsTakeOnlyTheChangedSectionsUnderTheWaitCursor) {
+  StoreOwnSignature(0, "a.sig");
+  GroupFileView view(docMgr);
+  dialog.ok = false;
+  view.File().EditProperties(SetOf({0, 1}));
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  const GroupProps& start = dialog.shown[0];
+  for (std::uint16_t sel : {start.selMarkRead, start.selPurge, start.selText18, start.selRetrieve,
+                            start.selPosting, start.selAttach}) {
+    EXPECT_EQ(sel, kSelNoChange);
+  }
+  for (std::uint16_t sel : start.fieldSel) EXPECT_EQ(sel, kSelNoChange);
+  EXPECT_EQ(cursor.pushes, 0);
+
+  dialog.ok = true;
+  dialog.edit = [](GroupProps& p) { p.selRetrieve = kSelOwn, p.sampleSize = 8; };
+  view.File().EditProperties(SetOf({0, 1}));
+  EXPECT_EQ(cursor.pushes, 1);
+  EXPECT_EQ(cursor.pops, 1);
+  for (std::int32_t g : {0, 1}) {
+    EXPECT_EQ(StoredProps(g).selRetrieve, kSelOwn) << g;
+    EXPECT_EQ(StoredProps(g).sampleSize, 8) << g;
+  }
+  // The Posting section was left alone: each group keeps what it had.
+  EXPECT_EQ(StoredProps(0).GetSignatureName(), "a.sig");
+  EXPECT_EQ(StoredProps(1).selPosting, kSelDefault);
+  EXPECT_EQ(StoredProps(2).sampleSize, 50);
 }

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "database/docview/ChangeList.h"
+#include "database/groups/ArticleDatabaseIds.h"
 #include "database/groups/GroupFile.h"
 #include "database/store/ProgressMeter.h"
+#include "platform/IoFaults.h"
 #include "support/GroupDbFixture.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
@@ -238,11 +240,17 @@ TEST_F(GroupListMergeTest, AFailedWriteLeavesTheFilesAndTheDroppedGroupsArticles
   MakeArticleDb(2, 4);
   const std::vector<std::uint8_t> names = Bytes("GROUPS.DAT"), index = Bytes("GROUPS.IDX");
   const std::string temp = dir.File("GRPDAT.TMP");
-  std::string error = RunWithFileSizeLimit(4096, [this] {
-    std::vector<std::string> list = Numbered("a.long.name.of.a.group.", 400);
-    list.push_back("a");
+  std::vector<std::string> list = Numbered("a.long.name.of.a.group.", 400);
+  list.push_back("a");
+  durable::IoFaultPlan plan;
+  plan.DiskFullAfter(4096);
+  std::string error = "no error";
+  try {
+    durable::IoFaultScope scope(plan);
     Merge(list, EXTINCT_DELETE_ALL);
-  });
+  } catch (const XError& e) {
+    error = e.what();
+  }
   EXPECT_EQ(error.rfind("Unable to write database file " + temp + " (", 0), 0u) << error;
   EXPECT_EQ(Bytes("GROUPS.DAT"), names);
   EXPECT_EQ(Bytes("GROUPS.IDX"), index);
@@ -295,4 +303,22 @@ TEST_F(GroupListMergeTest, ProgressRunsAReadPhaseAndAWritePhase) {
   EXPECT_EQ(meter.phases, (std::vector<int>{50, 100}));
   EXPECT_EQ(meter.last, (std::pair<std::int64_t, std::int64_t>{2000, 2000}));
   EXPECT_LT(meter.updates, 40);
+}
+
+TEST(ArticleDatabaseIdsTest, OnlyTheArticleDatabasesOwnIndexNamesCount) {
+  struct Case {
+    const char* name;
+    bool counts;
+    std::uint32_t id;
+  };
+  for (const Case& c : {Case{"0000000A.IDX", true, 10}, Case{"00FFFFFF.IDX", true, 0xFFFFFF},
+                        Case{"0000000a.IDX", false, 0}, Case{"0000000A.idx", false, 0},
+                        Case{"0000000A.DAT", false, 0}, Case{"000000A.IDX", false, 0},
+                        Case{"0000000A.IDX.new", false, 0}, Case{"GROUPS.IDX", false, 0},
+                        Case{"0000000G.IDX", false, 0}}) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t id = 0;
+    EXPECT_EQ(ArticleDatabaseIds::ParseIndexName(c.name, id), c.counts);
+    if (c.counts) EXPECT_EQ(id, c.id);
+  }
 }

@@ -1,29 +1,32 @@
-// A group-list merge killed at any moment: opening the database afterwards
-// finds either the state before the merge or the state after it, never a
-// mixture, and the articles of the groups the merge drops survive as long
-// as the old state does.
+// Both ways of replacing the group files, a list merge and a deletion, cut
+// short at every call they make to the disk: stopped there (a crash), or
+// with that call failing.  Opening the database afterwards finds the state
+// before the change or the state after it byte for byte, never a mixture,
+// and the articles of the groups the change drops survive as long as the
+// old state does.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "database/groups/GroupFile.h"
-#include "database/groups/GroupFilesCommit.h"
+#include "foundation/ParamTable.h"
+#include "foundation/XError.h"
+#include "platform/IoFaults.h"
 #include "support/GroupDbFixture.h"
 
 namespace {
 
-int g_stopStep = 0;
-
-void StopAtStep(int step) {
-  if (step == g_stopStep) ::raise(SIGKILL);
-}
+using durable::IoFaultPlan;
+using durable::IoFaultScope;
+using durable::IoOp;
 
 struct FilesState {
   std::vector<std::uint8_t> names;
@@ -31,10 +34,13 @@ struct FilesState {
   bool operator==(const FilesState&) const = default;
 };
 
-class GroupMergeCrashTest : public GroupDbTest {
+enum class Change { kMerge, kDeletion };
+
+class GroupCommitFaultTest : public GroupDbTest, public ::testing::WithParamInterface<Change> {
  protected:
   void SetUp() override {
     GroupDbTest::SetUp();
+    ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
     for (int i = 0; i < 3000; ++i) {
       before.push_back("grp." + std::to_string(i));
       // Every third group goes, and as many new ones come.
@@ -42,41 +48,56 @@ class GroupMergeCrashTest : public GroupDbTest {
       if (i % 3 == 0) after.push_back("grp.new." + std::to_string(i));
     }
     Merge(before);
-    for (const StoredGroup& g : Stored()) {
-      if (g.name == "grp.0" || g.name == "grp.3" || g.name == "grp.30") droppedIds.push_back(g.id);
+    const std::vector<StoredGroup> stored = Stored();
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      const std::string& name = stored[i].name;
+      if (name == "grp.0" || name == "grp.3" || name == "grp.30") {
+        droppedIds.push_back(stored[i].id);
+        droppedIndexes.Add(static_cast<std::uint32_t>(i));
+      }
     }
     ASSERT_EQ(droppedIds.size(), 3u);
-    for (std::int32_t id : droppedIds) MakeArticleDb(id, 2);
     old = Current();
+    Reset();
+    Change();
+    changed = Reopened();
+    ASSERT_NE(changed, old);
   }
 
   FilesState Current() const { return {Bytes("GROUPS.DAT"), Bytes("GROUPS.IDX")}; }
 
-  // Back to the state before the merge, with nothing left of earlier runs.
+  // Back to the state before the change, with nothing left of earlier runs.
   void Reset() {
     WriteWholeFile(dir.File("GROUPS.DAT"), old.names);
     WriteWholeFile(dir.File("GROUPS.IDX"), old.index);
-    for (const char* name : {"GROUPS.JNL", "GRPDAT.TMP", "GRPIDX.TMP", "GRPDAT.BAK",
-                             "GRPIDX.BAK", "GRPDAT.BAK.new", "GRPIDX.BAK.new"}) {
+    for (const char* name : {"GROUPS.JNL", "GRPDAT.TMP", "GRPIDX.TMP", "GRPDAT.BAK", "GRPIDX.BAK",
+                             "GRPDAT.BAK.new", "GRPIDX.BAK.new", "GROUPS.DAT.new",
+                             "GROUPS.IDX.new"}) {
       ::unlink(dir.File(name).c_str());
     }
     for (std::int32_t id : droppedIds) MakeArticleDb(id, 2);
   }
 
-  // The merge in a child process, which stops itself at the commit step
-  // given (0: runs to the end unless killed).
-  pid_t StartMerge(int stopStep) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      g_stopStep = stopStep;
-      if (stopStep) GroupFilesCommit::SetStepHook(StopAtStep);
+  // The change under test, through a view that is closed again afterwards.
+  void Change() {
+    if (GetParam() == Change::kMerge) {
       Merge(after, EXTINCT_DELETE_ALL);
-      ::_exit(0);
+    } else {
+      GroupFileView view(docMgr);
+      ASSERT_TRUE(view.File().DeleteGroups(droppedIndexes));
     }
-    return pid;
   }
 
-  static int Wait(pid_t pid) {
+  // The change in a child process, which the plan may stop; its exit status.
+  int InChild(const std::function<void(IoFaultPlan&)>& arm) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      IoFaultPlan plan;
+      arm(plan);
+      IoFaultScope scope(plan);
+      Change();
+      ::_exit(0);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     return status;
@@ -92,68 +113,144 @@ class GroupMergeCrashTest : public GroupDbTest {
     return Current();
   }
 
-  void ExpectOldArticlesKept() {
-    for (std::int32_t id : droppedIds) EXPECT_TRUE(HasArticleDb(id)) << id;
+  // The state after a change that was cut short: the old one with the
+  // articles of the dropped groups, or the new one.  True for the old.
+  bool ExpectWholeState(const std::string& trace) {
+    const FilesState state = Reopened();
+    if (state == old) {
+      for (std::int32_t id : droppedIds) EXPECT_TRUE(HasArticleDb(id)) << trace << " id " << id;
+      return true;
+    }
+    EXPECT_TRUE(state == changed) << trace;
+    return false;
   }
 
   std::vector<std::string> before, after;
-  // Groups with articles that the merge drops.
+  // Groups with articles that the change drops.
   std::vector<std::int32_t> droppedIds;
-  FilesState old;
+  SetN droppedIndexes;
+  FilesState old, changed;
 };
 
 }  // namespace
 
-TEST_F(GroupMergeCrashTest, AStopAtAnyStepOfTheCommitGivesOneWholeState) {
+TEST_P(GroupCommitFaultTest, AStopAtEveryCallGivesOneWholeState) {
   Reset();
-  ASSERT_EQ(WEXITSTATUS(Wait(StartMerge(0))), 0);
-  const FilesState merged = Reopened();
-  ASSERT_NE(merged, old);
-
-  for (int step = 1; step <= 5; ++step) {
-    SCOPED_TRACE(step);
-    Reset();
-    int status = Wait(StartMerge(step));
-    ASSERT_TRUE(WIFSIGNALED(status));
-    FilesState state = Reopened();
-    if (step < 5) {
-      // Up to the removal of the journal the old pair comes back.
-      EXPECT_TRUE(state == old);
-      ExpectOldArticlesKept();
-    } else {
-      EXPECT_TRUE(state == merged);
-    }
+  IoFaultPlan counting;
+  {
+    IoFaultScope scope(counting);
+    Change();
   }
+  const int calls = counting.TotalCalls();
+  ASSERT_GT(calls, 10);
+  int olds = 0;
+  for (int k = 1; k <= calls + 1; ++k) {
+    Reset();
+    const int status = InChild([k](IoFaultPlan& plan) {
+      plan.OnEveryCall([k](const durable::IoCall&, int number) {
+        if (number == k) ::_exit(7);
+      });
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), k <= calls ? 7 : 0) << k;
+    olds += ExpectWholeState("stopped at call " + std::to_string(k)) ? 1 : 0;
+  }
+  // Stopped before its last calls the change has not happened; stopped
+  // after them it has.
+  EXPECT_GT(olds, 0);
+  EXPECT_LT(olds, calls + 1);
 }
 
-TEST_F(GroupMergeCrashTest, AKillAtARandomMomentGivesTheOldOrTheNewState) {
+TEST_P(GroupCommitFaultTest, AKillAtARandomMomentGivesOneWholeState) {
   Reset();
   auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WEXITSTATUS(Wait(StartMerge(0))), 0);
+  ASSERT_EQ(WEXITSTATUS(InChild([](IoFaultPlan&) {})), 0);
   const auto duration = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count();
-  const FilesState merged = Reopened();
+  ASSERT_TRUE(Reopened() == changed);
 
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<long> delay(0, duration + duration / 5);
-  int olds = 0, news = 0;
   for (int round = 0; round < 40; ++round) {
     Reset();
-    pid_t pid = StartMerge(0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Change();
+      ::_exit(0);
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(pid, SIGKILL);
-    Wait(pid);
-    FilesState state = Reopened();
-    if (state == old) {
-      ++olds;
-      ExpectOldArticlesKept();
-    } else {
-      ++news;
-      EXPECT_TRUE(state == merged) << "round " << round;
+    ::waitpid(pid, nullptr, 0);
+    ExpectWholeState("round " + std::to_string(round));
+  }
+}
+
+// Every call failing in turn: the change either reports the failure and
+// leaves the old state, or it went through whole.
+TEST_P(GroupCommitFaultTest, AFailureOfEveryCallIsReportedWithTheOldStateKept) {
+  Reset();
+  IoFaultPlan counting;
+  {
+    IoFaultScope scope(counting);
+    Change();
+  }
+  for (unsigned op = 0; op < static_cast<unsigned>(IoOp::kCount); ++op) {
+    const auto kind = static_cast<IoOp>(op);
+    for (int n = 1; n <= counting.Count(kind); ++n) {
+      const std::string trace = "op " + std::to_string(op) + " call " + std::to_string(n);
+      Reset();
+      IoFaultPlan plan;
+      plan.FailNth(kind, n, kind == IoOp::kWrite ? ENOSPC : EIO);
+      std::string error;
+      {
+        IoFaultScope scope(plan);
+        try {
+          Change();
+        } catch (const XError& e) {
+          error = e.what();
+        }
+      }
+      const bool wasOld = ExpectWholeState(trace);
+      if (!error.empty()) {
+        EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << trace << ": " << error;
+        EXPECT_TRUE(wasOld) << trace << ": " << error;
+      } else {
+        EXPECT_FALSE(wasOld) << trace << " failed without a report";
+      }
+      EXPECT_FALSE(FileExists(dir.File("GRPDAT.TMP"))) << trace;
+      EXPECT_FALSE(FileExists(dir.File("GRPIDX.TMP"))) << trace;
     }
   }
-  EXPECT_EQ(olds + news, 40);
 }
+
+TEST_P(GroupCommitFaultTest, AFullDiskAtAnyPointKeepsTheOldState) {
+  for (std::size_t bytes : {0, 100, 20000, 60000, 120000, 200000}) {
+    const std::string trace = "full after " + std::to_string(bytes);
+    Reset();
+    IoFaultPlan plan;
+    plan.DiskFullAfter(bytes);
+    std::string error;
+    {
+      IoFaultScope scope(plan);
+      try {
+        Change();
+      } catch (const XError& e) {
+        error = e.what();
+      }
+    }
+    const bool wasOld = ExpectWholeState(trace);
+    EXPECT_EQ(wasOld, !error.empty()) << trace;
+    if (!error.empty()) {
+      EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << error;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, GroupCommitFaultTest,
+                         ::testing::Values(Change::kMerge, Change::kDeletion),
+                         [](const auto& info) {
+                           return info.param == Change::kMerge ? "Merge" : "Deletion";
+                         });

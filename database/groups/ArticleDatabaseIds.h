@@ -1,0 +1,25 @@
+#pragma once
+// The group ids whose article database exists ("%08lX.IDX" in the home
+// directory), from one listing of the directory, for work that would
+// otherwise look each id up on the disk.
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+class ArticleDatabaseIds {
+ public:
+  // Lists the directory now; an unreadable one gives no ids.
+  explicit ArticleDatabaseIds(const std::string& homeDir);
+
+  bool Contains(std::int32_t groupId) const {
+    return ids_.count(static_cast<std::uint32_t>(groupId)) != 0;
+  }
+  std::size_t Count() const { return ids_.size(); }
+
+  // The id an index file name stands for: exactly eight upper-case hex
+  // digits and ".IDX", as the article database names its files.
+  static bool ParseIndexName(const char* name, std::uint32_t& id);
+
+ private:
+  std::unordered_set<std::uint32_t> ids_;
+};
