@@ -90,19 +90,28 @@ int OutBox::SaveMessage(bool isMail, bool mailCopy, std::uint16_t action, bool /
   const std::int32_t existing = FindExisting(key, i);
   OutBoxRec rec = existing >= 0 ? RecordAt(existing) : OutBoxRec{};
   fields.Set(kFieldDate, HeaderDateNow());
-  const std::int32_t head = WriteText(rec.head, fields, text);
+  // A damaged record may name a block that holds no record, a map block
+  // even: its text goes to a new record rather than over that block.
+  const bool inPlace = existing >= 0 && store_.IsValidBlock(static_cast<std::int32_t>(rec.head));
+  const std::int32_t head = WriteText(inPlace ? rec.head : 0, fields, text);
   const auto now = static_cast<std::uint32_t>(SystemClock::UtcSeconds());
 
   bool resendAll = true;
-  if (existing >= 0 && !AskAboutSentParts(rec, mailCopy, resendAll)) return 0;
+  if (existing >= 0 && !AskAboutSentParts(rec, mailCopy, resendAll)) {
+    if (!inPlace) {
+      StreamFile::Delete(store_, head);  // no record will name it
+      store_.Flush();
+    }
+    return 0;
+  }
   if (resendAll) rec.Set(kOutBoxPosted | kOutBoxMailSent, false);
   rec.Set(kOutBoxFailed, false);
   rec.time = now;
   rec.Set(kOutBoxMailCopy, !isMail && mailCopy);
 
   std::int32_t index = existing;
+  rec.head = static_cast<std::uint32_t>(head);
   if (existing < 0) {
-    rec.head = static_cast<std::uint32_t>(head);
     rec.SetState(NextState(OUTBOX_HELD, action));
     rec.Set(kOutBoxEmail, isMail);
     rec.MakeExtended();

@@ -108,6 +108,25 @@ TEST_F(OutBoxSaveTest, AStaleIndexFindsTheMessageByItsKey) {
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"A", "B again", "C"}));
 }
 
+TEST_F(OutBoxSaveTest, ADamagedHeadIsNeverWrittenOver) {
+  Compose(false, false, SAVE_KEEP, "Intact", std::string(3000, 'i') + "\r\n");
+  Compose(false, false, SAVE_KEEP, "Damaged");
+  const std::string intact = StoredText(0);
+  std::vector<std::uint8_t> idx = ReadWholeFile(dir.File("outbox.idx"));
+  idx[16] = 1;  // the first region's map block
+  idx[17] = idx[18] = idx[19] = 0;
+  WriteWholeFile(dir.File("outbox.idx"), idx);
+  MsgView view(docMgr, 1, 1);
+  MsgFields fields = Article("Mended");
+  ASSERT_EQ(view.SaveMessage(false, false, SAVE_KEEP, true, fields, *Body("new\r\n")), 1);
+  EXPECT_NE(view.GetKey(), 1u);
+  EXPECT_EQ(Records()[1].head, view.GetKey());
+  EXPECT_TRUE(StoredText(1).ends_with("\r\n\r\nnew\r\n"));
+  // The maps still know the other message's blocks.
+  Compose(false, false, SAVE_KEEP, "More", std::string(5000, 'm') + "\r\n");
+  EXPECT_EQ(StoredText(0), intact);
+}
+
 // An already sent article stored again: the question, the same for every
 // action, and what OK and Cancel leave.
 TEST_F(OutBoxSaveTest, StoringASentArticleAsksFirst) {
