@@ -85,12 +85,12 @@ int OutgoingPartWriter::WritePart(StoredMessage& message, std::ostream& out,
   }
 
   std::int64_t partTime;
-  if (cursor.Value() == 0) {
+  if (cursor.Get() == 0) {
     partTime = SystemClock::UtcSeconds();
     message.SetTime(static_cast<std::uint32_t>(partTime));
   } else {
     // One second per part number, so that every part has a Date of its own.
-    partTime = static_cast<std::int64_t>(message.Time()) + cursor.Value();
+    partTime = static_cast<std::int64_t>(message.Time()) + cursor.Get();
   }
   SetDate(fields, partTime);
   fields.Set(kFieldXNewsreader, kNewsreaderName);
@@ -105,7 +105,7 @@ int OutgoingPartWriter::WritePart(StoredMessage& message, std::ostream& out,
   if (part.hasAttachment) {
     part.bodyEmpty = body.size() < kMinBodyBytes;
     part.textMode = ParamTable::GetInt(kParamAttachmentTextMode);
-    part.number = cursor.Value();
+    part.number = cursor.Get();
     if (part.number == 0) part.number = part.textMode != kTextAsPrefacePart || part.bodyEmpty ? 1 : 0;
     SetAttachmentSubject(fields, part);
   }
@@ -117,7 +117,8 @@ int OutgoingPartWriter::WritePart(StoredMessage& message, std::ostream& out,
     WriteTagLine(out, part);
   }
 
-  PartCursor next(PartCursor::kDone);
+  PartCursor next;
+  next.Set(PartCursor::kDone);
   if (part.hasAttachment && part.number == 0) {
     next.Set(1);
   } else if (part.hasAttachment && !WriteAttachment(out, *file, part)) {

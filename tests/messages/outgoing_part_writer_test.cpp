@@ -110,7 +110,7 @@ TEST_F(OutgoingPartWriterTest, ANewsArticleGoesOutInTableOrderWithItsSignature) 
                 "-- \r\nAnn\r\n..sig\r\n"
                 "\r\n"
                 ".\r\n");
-  EXPECT_EQ(cursor.Value(), PartCursor::kDone);
+  EXPECT_EQ(cursor.Get(), PartCursor::kDone);
   EXPECT_EQ(message.time, kT);
   EXPECT_EQ(message.timeSets, 1);
   // A written message writes nothing more.
@@ -147,7 +147,7 @@ TEST_F(OutgoingPartWriterTest, AMailGoesToEveryAddresseeAndCarriesNoBccLine) {
                                       "<carl@example.com>", "<dora@example.com>",
                                       "<eve@example.com>"}));
   EXPECT_EQ(recipients.Count(), 5);
-  EXPECT_EQ(cursor.Value(), PartCursor::kDone);
+  EXPECT_EQ(cursor.Get(), PartCursor::kDone);
 }
 
 TEST_F(OutgoingPartWriterTest, AFollowUpWithAMailCopyWritesAnArticlePartAndAMailPart) {
@@ -202,13 +202,13 @@ TEST_F(OutgoingPartWriterTest, ThreeUuencodedPartsWithTheTextInTheFirst) {
   EXPECT_EQ(Part(message, cursor), header + "1/3)\r\n" + DateLine(20) + tail +
                                        "Three pictures\r\n\r\n" + kTagLine + "\r\n" +
                                        "begin 644 cat.bin\r\n" + fullLines + ".\r\n");
-  EXPECT_EQ(cursor.Value(), 2);
+  EXPECT_EQ(cursor.Get(), 2);
   clock.Set(kT + 100);  // later parts take their time from the record
   EXPECT_EQ(Part(message, cursor), header + "2/3)\r\n" + DateLine(22) + tail + fullLines + ".\r\n");
-  EXPECT_EQ(cursor.Value(), 3);
+  EXPECT_EQ(cursor.Get(), 3);
   EXPECT_EQ(Part(message, cursor), header + "3/3)\r\n" + DateLine(23) + tail +
                                        "..0V%T0V%T0V%T0V%T0V$`\r\n" + "`\r\nend\r\n.\r\n");
-  EXPECT_EQ(cursor.Value(), PartCursor::kDone);
+  EXPECT_EQ(cursor.Get(), PartCursor::kDone);
   EXPECT_EQ(message.timeSets, 1);
 }
 
@@ -247,7 +247,7 @@ TEST_F(OutgoingPartWriterTest, AnEmptyFileIsOnePartAndControlBytesInItsNameAreRe
             "Subject: bad_name___.txt (1/1)\r\n" +
                 DateLine(20) + "Organization: Example Org\r\n" + kNewsreader +
                 "\r\nbegin 644 bad_name___.txt\r\n`\r\nend\r\n.\r\n");
-  EXPECT_EQ(cursor.Value(), PartCursor::kDone);
+  EXPECT_EQ(cursor.Get(), PartCursor::kDone);
   // A body of fewer than three bytes counts as none: no preface part.
   TextMessage shortBody("From: ann@example.com\r\nNewsgroups: alt.test\r\nSubject: S\r\n"
                         "X-Attachment: " + path + "\r\n\r\nab");
@@ -273,7 +273,7 @@ TEST_F(OutgoingPartWriterTest, AnAttachmentThatIsNoRegularFileIsRefusedAtOnce) {
     } catch (const XError& e) {
       EXPECT_EQ(e.Text(), "Unable to open attachment file \"" + path + "\".");
     }
-    EXPECT_EQ(cursor.Value(), 0);
+    EXPECT_EQ(cursor.Get(), 0);
     EXPECT_EQ(message.timeSets, 0);
     EXPECT_EQ(out.str(), "");
   }
@@ -321,7 +321,7 @@ TEST_F(OutgoingPartWriterTest, AMailWhoseFromHoldsNoAddressFailsAndChangesNothin
       EXPECT_STREQ(e.what(), "The From field holds no address to send from.");
     }
     EXPECT_EQ(recipients.addresses, std::vector<std::string>{"<kept@example.com>"});
-    EXPECT_EQ(cursor.Value(), 0);
+    EXPECT_EQ(cursor.Get(), 0);
     EXPECT_EQ(message.timeSets, 0);
     EXPECT_EQ(out.str(), "");
   }
