@@ -1,7 +1,5 @@
 // WriteOutgoingPart: the writer of outgoing text over one message of the
-// outbox.  The outbox document comes with the outbox branch; until both are
-// in one tree this file has nothing to compile.
-#if __has_include("messages/OutBox.h")
+// outbox.
 
 #include <iterator>
 #include <memory>
@@ -49,4 +47,3 @@ int WriteOutgoingPart(OutBox& box, std::int32_t i, std::ostream& out, RecipientL
   return writer.WritePart(message, out, recipients, cursor);
 }
 
-#endif

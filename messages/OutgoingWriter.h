@@ -39,6 +39,5 @@ class PartCursor {
 // Writes the next part of message i to `out` and advances the cursor; 1 when
 // a part was written, 0 when nothing was.  `recipients` is given for a mail
 // part, null for an article part.
-// TODO(msg-writer): defined by the writer of outgoing text.
 int WriteOutgoingPart(OutBox& box, std::int32_t i, std::ostream& out, RecipientList* recipients,
                       PartCursor& cursor);

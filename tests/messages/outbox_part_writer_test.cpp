@@ -1,7 +1,5 @@
 // The writer of outgoing text over real outbox messages, through the views
-// that the posting and mail tasks hold.  Needs the outbox document; without
-// it this program holds no tests.
-#if __has_include("messages/OutBox.h")
+// that the posting and mail tasks hold.
 
 #include <gtest/gtest.h>
 
@@ -63,4 +61,3 @@ TEST_F(OutBoxPartWriterTest, TheMailPartFillsTheRecipientListAndOutOfRangeWrites
 
 }  // namespace
 
-#endif
