@@ -1,6 +1,10 @@
 // Block file store: allocating and writing 10,000 records, and reading them
-// back, in a fresh file in a temporary directory.
+// back, in a fresh file in a temporary directory; and compaction (every
+// record copied into a new block file, flushed and synced) beside a plain
+// copy of the same file's bytes with one sync, on the same file system.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 
 #include <cstdlib>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "database/store/StreamFile.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -77,5 +82,83 @@ void BM_BlkFileReadRecords(benchmark::State& state) {
   RemoveFile(path);
 }
 BENCHMARK(BM_BlkFileReadRecords)->Unit(benchmark::kMillisecond);
+
+// A store of about 48 MB: summaries and bodies of a few kilobytes to 40 KB,
+// as a group's article store holds them.
+struct CompactionSource {
+  CompactionSource() : path(TempFileName()) {
+    BlkFile file(path);
+    std::string text;
+    for (int i = 0; i < 12000; ++i) {
+      const std::size_t length = 300 + static_cast<std::size_t>((i * 7919) % 8000) * (i % 5 == 0 ? 5 : 1);
+      text.assign(length, static_cast<char>('a' + i % 26));
+      OStreamFile writer(file);
+      for (std::size_t done = 0; done < text.size(); done += 60000) {
+        writer.Write(text.data() + done, static_cast<std::uint16_t>(std::min<std::size_t>(text.size() - done, 60000)));
+      }
+      writer.Close();
+      heads.push_back(writer.Head());
+    }
+    file.Flush();
+    file.Close();
+    bytes = static_cast<std::int64_t>(durable::FileLength(path));
+  }
+  ~CompactionSource() { RemoveFile(path); }
+
+  std::string path;
+  std::vector<std::int32_t> heads;
+  std::int64_t bytes = 0;
+};
+
+CompactionSource& Source() {
+  static CompactionSource source;
+  return source;
+}
+
+void BM_BlkFileCompaction(benchmark::State& state) {
+  CompactionSource& src = Source();
+  BlkFile source(src.path);
+  const std::string target = src.path + ".tda";
+  for (auto _ : state) {
+    {
+      BlkFile copy(target);
+      for (std::int32_t head : src.heads) {
+        IStreamFile reader(source, head);
+        std::int32_t estimate = 0;
+        benchmark::DoNotOptimize(StreamFile::Copy(reader, copy, estimate));
+      }
+      copy.Flush();
+      copy.Close();
+    }
+    if (!durable::SyncFile(target).ok()) std::abort();
+    state.PauseTiming();
+    (void)durable::Remove(target);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * src.bytes);
+}
+BENCHMARK(BM_BlkFileCompaction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the same bytes read and written in 64 KB pieces, one sync.
+void BM_PlainCopyOfTheSameFile(benchmark::State& state) {
+  CompactionSource& src = Source();
+  const std::string target = src.path + ".copy";
+  std::vector<char> buf(65536);
+  for (auto _ : state) {
+    const int in = ::open(src.path.c_str(), O_RDONLY);
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (ssize_t n; (n = ::read(in, buf.data(), buf.size())) > 0;) {
+      if (!durable::WriteAll(out, buf.data(), static_cast<std::size_t>(n)).ok()) std::abort();
+    }
+    if (!durable::SyncFd(out).ok()) std::abort();
+    (void)durable::Close(out);
+    ::close(in);
+    state.PauseTiming();
+    (void)durable::Remove(target);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * src.bytes);
+}
+BENCHMARK(BM_PlainCopyOfTheSameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -195,6 +195,11 @@ off_t FileLength(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+off_t DescriptorLength(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
 IoResult Rename(const std::string& from, const std::string& to) {
   if (int err = PathFault(IoOp::kRename, to)) return IoResult(err);
   return ::rename(from.c_str(), to.c_str()) == 0 ? kOk : Errno();

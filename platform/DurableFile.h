@@ -57,6 +57,8 @@ std::string DirectoryOf(const std::string& path);
 bool Exists(const std::string& path);
 // The file's length, or -1 when it cannot be looked at.
 off_t FileLength(const std::string& path);
+// The length of an open file, or -1 (errno set) when it cannot be had.
+off_t DescriptorLength(int fd);
 
 IoResult Rename(const std::string& from, const std::string& to);
 // Removes the name; a name that is already gone is no failure.

@@ -144,6 +144,16 @@ class ArticleFile {
   void StoreBody(std::int32_t i, std::unique_ptr<OStreamFile> writer);
   // Drops the writer; the article keeps its stored text.
   void AbortBody(std::int32_t i, std::unique_ptr<OStreamFile> writer);
+  // An article and the new, closed record of its retrieved body.
+  struct StoredBody {
+    std::int32_t index;
+    std::uint32_t head;
+  };
+  // StoreBody for many articles at once (BodyBatch): the new records and the
+  // DAT maps are already on the disk (FlushStore).  Every index record is
+  // written, then the index is synced once; only then are the old records
+  // freed and the sets changed as StoreBody changes them.
+  void NameStoredBodies(const std::vector<StoredBody>& bodies);
   void ReplaceWithSavedNote(std::int32_t i, const std::string& path, bool marksKept, bool apology);
   void RewriteHeaderOnly(std::int32_t i, bool keepRestoredBody);
   // For callers that write the records themselves (purge): rec gets its new

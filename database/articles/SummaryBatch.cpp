@@ -43,6 +43,6 @@ std::int32_t SummaryBatch::Add(const char* line, std::uint16_t n) {
 
 void SummaryBatch::Flush() {
   if (count_ == 0) return;
-  store_->WriteBlocks(first_, run_.data(), count_);
+  store_->WriteBlocks(first_, count_, run_.data());
   count_ = 0;
 }

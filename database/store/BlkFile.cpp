@@ -2,6 +2,7 @@
 #include "database/store/BlkFileX.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/XError.h"
 
@@ -10,6 +11,7 @@ namespace {
 constexpr std::uint32_t kAllRegionsFull = 438;
 constexpr std::uint32_t kFileClosed = 439;
 constexpr std::int64_t kRegionBytes = std::int64_t{kRegionBlocks} * kBlkSize;
+constexpr std::uint16_t kGatherBlocks = 2048;  // 1 MB
 
 }  // namespace
 
@@ -75,30 +77,73 @@ void BlkFileX::FreeAfterSync(std::int32_t block) {
 }
 
 bool BlkFileX::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
-  return IsValidBlock(block) && Read(block, buf);
+  if (!IsValidBlock(block)) return false;
+  Settle();
+  return Read(block, buf);
 }
 
 void BlkFileX::WriteBlock(std::int32_t block, const BlkFileBlk& buf) {
-  Write(block, buf);
-  const std::int64_t end = (std::int64_t{block} + 1) * kBlkSize;
-  recordedSize_ = static_cast<std::int32_t>(std::max<std::int64_t>(recordedSize_, end));
-  sizeChanged_ = 1;
-  changed_ = true;
-  unsynced_ = true;
+  if (!Gather(block, 1, buf.bytes)) {
+    Settle();
+    Write(block, buf);
+  }
+  Wrote(std::int64_t{block} + 1);
 }
 
-void BlkFileX::WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n) {
+bool BlkFileX::Gather(std::int32_t first, std::uint16_t n, const void* buf) {
+  if (!gathering_) return false;
+  if (gatheredCount_ > 0 &&
+      (first != gatheredFirst_ + gatheredCount_ || gatheredCount_ + n > kGatherBlocks)) {
+    Settle();
+  }
+  if (n > kGatherBlocks) return false;
+  if (gatheredCount_ == 0) gatheredFirst_ = first;
+  const std::size_t at = std::size_t{gatheredCount_} * kBlkSize;
+  if (gathered_.size() < at + std::size_t{n} * kBlkSize) gathered_.resize(std::size_t{kGatherBlocks} * kBlkSize);
+  std::memcpy(gathered_.data() + at, buf, std::size_t{n} * kBlkSize);
+  gatheredCount_ = static_cast<std::uint16_t>(gatheredCount_ + n);
+  return true;
+}
+
+void BlkFileX::Settle() {
+  if (gatheredCount_ == 0) return;
+  const std::uint16_t n = gatheredCount_;
+  gatheredCount_ = 0;
+  FileArrayBase::WriteN(gatheredFirst_, gathered_.data(), n);
+}
+
+bool BlkFileX::ReadBlocks(std::int32_t first, std::uint16_t n, void* buf) {
+  if (n == 0) return true;
+  Settle();
+  const std::int32_t last = first + n - 1;
+  // A run of data blocks never spans a map block: both ends in one region.
+  if (!IsValidBlock(first) || !IsValidBlock(last) ||
+      (first - 1) / kRegionBlocks != (last - 1) / kRegionBlocks) {
+    return false;
+  }
+  return FileArrayBase::ReadN(first, buf, n);
+}
+
+void BlkFileX::WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf) {
   if (n == 0) return;
-  // A block is its own stored form, so the run goes out as it is.
-  FileArrayBase::WriteN(first, blocks, n);
-  const std::int64_t end = (std::int64_t{first} + n) * kBlkSize;
-  recordedSize_ = static_cast<std::int32_t>(std::max<std::int64_t>(recordedSize_, end));
+  if (!Gather(first, n, buf)) {
+    Settle();
+    FileArrayBase::WriteN(first, buf, n);
+  }
+  Wrote(std::int64_t{first} + n);
+}
+
+void BlkFileX::Wrote(std::int64_t end) {
+  recordedSize_ = static_cast<std::int32_t>(std::max<std::int64_t>(recordedSize_, end * kBlkSize));
   sizeChanged_ = 1;
   changed_ = true;
   unsynced_ = true;
 }
 
 void BlkFileX::Flush() {
+  Settle();
+  gathering_ = false;
+  gathered_ = std::vector<std::uint8_t>();
   if (!pendingFree_.empty()) {
     // The heads that replaced these blocks must be on the disk before any map
     // there calls the blocks free.
@@ -198,10 +243,14 @@ bool BlkFile::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
   return x_ && x_->ReadBlock(block, buf);
 }
 void BlkFile::WriteBlock(std::int32_t block, const BlkFileBlk& buf) { Open().WriteBlock(block, buf); }
-void BlkFile::WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n) {
-  Open().WriteBlocks(first, blocks, n);
+bool BlkFile::ReadBlocks(std::int32_t first, std::uint16_t n, void* buf) {
+  return x_ && x_->ReadBlocks(first, n, buf);
+}
+void BlkFile::WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf) {
+  Open().WriteBlocks(first, n, buf);
 }
 void BlkFile::Flush() { Open().Flush(); }
+void BlkFile::GatherWrites() { Open().GatherWrites(); }
 std::int32_t BlkFile::GetFileSize() const { return x_ ? x_->GetFileSize() : 0; }
 bool BlkFile::IsValidBlock(std::int32_t block) const { return x_ && x_->IsValidBlock(block); }
 std::int32_t BlkFile::GetStats(std::int32_t& fileSize, std::int32_t& usedBytes,

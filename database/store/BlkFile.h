@@ -42,10 +42,16 @@ class BlkFile {
   bool ReadBlock(std::int32_t block, BlkFileBlk& buf);
   // Any block, maps included, without a validity test.
   void WriteBlock(std::int32_t block, const BlkFileBlk& buf);
-  // Blocks first ... first + n - 1 in one transfer, as WriteBlock each.
-  void WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n);
+  // n consecutive data blocks from `first` in one transfer (n * 512 bytes).
+  // The read is false without reading unless every block is valid.
+  bool ReadBlocks(std::int32_t first, std::uint16_t n, void* buf);
+  void WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf);
   // Puts the data and then the dirty maps on the disk.
   void Flush();
+  // Until the next flush, block writes that continue one another are
+  // gathered and written in large pieces (a compaction filling a new file).
+  // Meanwhile a write failure may surface at a later write, read or flush.
+  void GatherWrites();
   std::int32_t GetFileSize() const;
   bool IsValidBlock(std::int32_t block) const;
   // The recorded size, the bytes of used blocks and the bytes a compacted copy

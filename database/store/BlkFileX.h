@@ -26,8 +26,10 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   void FreeAfterSync(std::int32_t block);
   bool ReadBlock(std::int32_t block, BlkFileBlk& buf);
   void WriteBlock(std::int32_t block, const BlkFileBlk& buf);
-  void WriteBlocks(std::int32_t first, const BlkFileBlk* blocks, std::uint16_t n);
+  bool ReadBlocks(std::int32_t first, std::uint16_t n, void* buf);
+  void WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf);
   void Flush();
+  void GatherWrites() { gathering_ = true; }
   std::int32_t GetFileSize() const { return recordedSize_; }
   bool IsValidBlock(std::int32_t block) const;
   std::int32_t GetStats(std::int32_t& fileSize, std::int32_t& usedBytes, std::int32_t& neededBytes);
@@ -39,6 +41,12 @@ class BlkFileX : public FileArray<BlkFileBlk> {
  private:
   static bool IsDataBlock(std::int32_t block);
   void DoFree(std::int32_t block);
+  // Counts a write that ends at block `end` (exclusive).
+  void Wrote(std::int64_t end);
+  // Whether the blocks joined the gathered ones.
+  bool Gather(std::int32_t first, std::uint16_t n, const void* buf);
+  // Writes the gathered blocks.
+  void Settle();
   void Trim();
 
   AllocSet master_;
@@ -49,4 +57,8 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   bool unsynced_ = false;  // writes not yet forced to the disk
   bool shutDown_ = false;
   std::vector<std::int32_t> pendingFree_;
+  bool gathering_ = false;
+  std::vector<std::uint8_t> gathered_;
+  std::int32_t gatheredFirst_ = 0;
+  std::uint16_t gatheredCount_ = 0;
 };

@@ -1,8 +1,6 @@
 #include "database/store/FileArray.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
 #include "platform/DosError.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -35,20 +34,21 @@ bool FileArrayBase::Open(const std::string& name) {
   name_ = name;
   cachedPosition_ = 0;
   bytePosition_ = 0;
-  fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  fd_ = durable::Open(name_, O_RDWR | O_CREAT, 0600);
   openError_ = fd_ < 0 ? errno : 0;
   return fd_ >= 0;
 }
 
 void FileArrayBase::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  // A failed close loses nothing: every write that mattered was synced.
+  if (fd_ >= 0) (void)durable::Close(fd_);
   fd_ = -1;
 }
 
 std::int32_t FileArrayBase::GetCount() const {
-  struct stat st;
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
-  std::int64_t n = st.st_size / recordSize_;
+  const off_t length = fd_ < 0 ? -1 : durable::DescriptorLength(fd_);
+  if (length < 0) return 0;
+  std::int64_t n = length / recordSize_;
   return static_cast<std::int32_t>(std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -58,55 +58,24 @@ void FileArrayBase::SetCount(std::int32_t n) {
 }
 
 bool FileArrayBase::ReadAt(std::int64_t offset, void* buf, std::size_t bytes) {
-  if (fd_ < 0 || offset < 0) {
-    lastError_ = fd_ < 0 ? EBADF : EINVAL;
-    return false;
-  }
-  auto* p = static_cast<std::uint8_t*>(buf);
-  while (bytes > 0) {
-    ssize_t got = ::pread(fd_, p, bytes, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      lastError_ = got < 0 ? errno : EIO;  // the file ends before the data
-      return false;
-    }
-    p += got;
-    offset += got;
-    bytes -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return Check(fd_ < 0 ? durable::IoResult(EBADF)
+               : offset < 0 ? durable::IoResult(EINVAL)
+                            : durable::PReadAll(fd_, buf, bytes, static_cast<off_t>(offset)));
 }
 
 bool FileArrayBase::WriteAt(std::int64_t offset, const void* buf, std::size_t bytes) {
-  if (fd_ < 0 || offset < 0) {
-    lastError_ = fd_ < 0 ? EBADF : EINVAL;
-    return false;
-  }
-  const auto* p = static_cast<const std::uint8_t*>(buf);
-  while (bytes > 0) {
-    ssize_t put = ::pwrite(fd_, p, bytes, offset);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      lastError_ = put < 0 ? errno : ENOSPC;
-      return false;
-    }
-    p += put;
-    offset += put;
-    bytes -= static_cast<std::size_t>(put);
-  }
-  return true;
+  return Check(fd_ < 0 ? durable::IoResult(EBADF)
+               : offset < 0 ? durable::IoResult(EINVAL)
+                            : durable::PWriteAll(fd_, buf, bytes, static_cast<off_t>(offset)));
+}
+
+bool FileArrayBase::Check(durable::IoResult result) {
+  if (!result.ok()) lastError_ = result.error();
+  return result.ok();
 }
 
 bool FileArrayBase::CutAt(std::int64_t length) {
-  if (fd_ < 0) {
-    lastError_ = EBADF;
-    return false;
-  }
-  if (::ftruncate(fd_, length) != 0) {
-    lastError_ = errno;
-    return false;
-  }
-  return true;
+  return Check(fd_ < 0 ? durable::IoResult(EBADF) : durable::Truncate(fd_, static_cast<off_t>(length)));
 }
 
 bool FileArrayBase::Read(std::int32_t i, void* rec) { return ReadN(i, rec, 1); }
@@ -161,13 +130,13 @@ void FileArrayBase::Insert(std::int32_t i, const void* rec) {
 
 std::int16_t FileArrayBase::SeekTail(std::int32_t i) {
   cachedPosition_ = kUnknownPosition;
-  struct stat st;
-  if (fd_ < 0 || i < 0 || ::fstat(fd_, &st) != 0) {
+  const off_t length = fd_ < 0 || i < 0 ? -1 : durable::DescriptorLength(fd_);
+  if (length < 0) {
     lastError_ = fd_ < 0 ? EBADF : i < 0 ? EINVAL : errno;
     return 0;
   }
   bytePosition_ = Offset(i);
-  std::int64_t rest = std::max<std::int64_t>(st.st_size - bytePosition_, 0);
+  std::int64_t rest = std::max<std::int64_t>(length - bytePosition_, 0);
   return static_cast<std::int16_t>(std::min<std::int64_t>(rest, 32767));
 }
 
@@ -185,15 +154,7 @@ void FileArrayBase::WriteBytesTail(std::int32_t i, const void* buf, std::uint16_
 }
 
 bool FileArrayBase::Sync() {
-  if (fd_ < 0) {
-    lastError_ = EBADF;
-    return false;
-  }
-  if (::fsync(fd_) != 0) {
-    lastError_ = errno;
-    return false;
-  }
-  return true;
+  return Check(fd_ < 0 ? durable::IoResult(EBADF) : durable::SyncFd(fd_));
 }
 
 std::string FileArrayBase::ErrorText() const {

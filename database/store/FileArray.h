@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace durable {
+class IoResult;
+}
+
 class FileArrayBase {
  public:
   static constexpr std::int32_t kUnknownPosition = 0x7FFFFFFF;
@@ -70,6 +74,8 @@ class FileArrayBase {
   bool ReadAt(std::int64_t offset, void* buf, std::size_t bytes);
   bool WriteAt(std::int64_t offset, const void* buf, std::size_t bytes);
   bool CutAt(std::int64_t length);
+  // Keeps the errno of a failed step for the texts; the step's success.
+  bool Check(durable::IoResult result);
   std::int64_t Offset(std::int32_t i) const { return std::int64_t{i} * recordSize_; }
   std::string ErrorText() const;
 

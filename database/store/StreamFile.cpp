@@ -63,12 +63,15 @@ void StreamFile::Delete(BlkFile& file, std::int32_t head) {
 }
 
 std::int32_t StreamFile::Copy(IStreamFile& reader, BlkFile& target, std::int32_t& estimate) {
+  // Copies fill the target from its start: its writes join up until the
+  // caller's flush.
+  target.GatherWrites();
   OStreamFile writer(target);
-  std::uint8_t piece[kBlkSize];
+  std::vector<std::uint8_t> piece(std::size_t{kRunBlocks} * kBlkSize);
   for (;;) {
-    const std::uint16_t got = reader.Read(piece, sizeof piece);
+    const std::uint32_t got = reader.ReadRun(piece.data(), static_cast<std::uint32_t>(piece.size()));
     if (got == 0) break;
-    writer.Write(piece, got);
+    writer.Write(piece.data(), static_cast<std::uint16_t>(got));
     PumpWaitingMessages();
   }
   writer.Close();
@@ -87,6 +90,54 @@ bool IStreamFile::NextDataBlock() {
     entry_ = 0;
   }
   return file_->ReadBlock(EntryAt(index_, entry_++), data_);
+}
+
+bool IStreamFile::NextEntry(std::int32_t& block) {
+  if (entry_ == kIndexEntries) {
+    if (!file_->ReadBlock(LinkOf(index_), index_)) return false;
+    entry_ = 0;
+  }
+  block = EntryAt(index_, entry_++);
+  return true;
+}
+
+std::uint32_t IStreamFile::ReadBlockList(const std::int32_t* blocks, std::uint32_t n,
+                                         std::uint8_t* buf) {
+  std::uint32_t done = 0;
+  while (done < n) {
+    std::uint32_t end = done + 1;
+    while (end < n && blocks[end] == blocks[end - 1] + 1) ++end;
+    const auto count = static_cast<std::uint16_t>(end - done);
+    if (!file_->ReadBlocks(blocks[done], count, buf + std::size_t{done} * kBlkSize)) {
+      // Find the block that fails: the record ends just before it.
+      while (done < end && file_->ReadBlocks(blocks[done], 1, buf + std::size_t{done} * kBlkSize)) ++done;
+      return done;
+    }
+    done = end;
+  }
+  return done;
+}
+
+std::uint32_t IStreamFile::ReadRun(void* buf, std::uint32_t maxBytes) {
+  auto* out = static_cast<std::uint8_t*>(buf);
+  maxBytes = std::min<std::uint32_t>(maxBytes, std::uint32_t{kRunBlocks} * kBlkSize);
+  if (length_ <= kInlineBytes || position_ % kBlkSize != 0) {
+    const std::int32_t rest = kBlkSize - position_ % kBlkSize;
+    return Read(out, static_cast<std::uint16_t>(std::min<std::uint32_t>(maxBytes, rest)));
+  }
+  const auto want = std::min<std::uint32_t>(maxBytes, static_cast<std::uint32_t>(length_ - position_));
+  const std::uint32_t wanted = (want + kBlkSize - 1) / kBlkSize;
+  std::int32_t blocks[kRunBlocks];
+  std::uint32_t listed = 0;
+  while (listed < wanted && NextEntry(blocks[listed])) ++listed;
+  const std::uint32_t read = ReadBlockList(blocks, listed, out);
+  if (read < wanted) {
+    length_ = position_ + static_cast<std::int32_t>(read) * kBlkSize;  // the record ends there
+    position_ = length_;
+    return read * kBlkSize;
+  }
+  position_ += static_cast<std::int32_t>(want);
+  return want;
 }
 
 std::uint16_t IStreamFile::Read(void* buf, std::uint16_t n) {
@@ -166,10 +217,25 @@ void OStreamFile::Write(const void* bytes, std::uint16_t n) {
   }
 }
 
+void OStreamFile::QueueDataBlock(std::int32_t block) {
+  if (runCount_ > 0 && (block != runFirst_ + runCount_ || runCount_ == kRunBlocks)) WriteRun();
+  if (runCount_ == 0) runFirst_ = block;
+  const std::size_t at = (std::size_t{runCount_} + 1) * kBlkSize;  // after the head's slot
+  if (run_.size() < at + kBlkSize) run_.resize(at + kBlkSize);
+  std::memcpy(run_.data() + at, data_.bytes, kBlkSize);
+  ++runCount_;
+}
+
+void OStreamFile::WriteRun() {
+  if (runCount_ == 0) return;
+  file_->WriteBlocks(runFirst_, runCount_, run_.data() + kBlkSize);
+  runCount_ = 0;
+}
+
 void OStreamFile::FlushDataBlock() {
   const std::int32_t b = file_->AllocBlock();
   Take(b);
-  file_->WriteBlock(b, data_);
+  QueueDataBlock(b);
   std::memset(data_.bytes, 0, sizeof data_.bytes);
   BlkFileBlk* image = indexBlock_ == head_ ? &headImage_ : &index_;
   if (entries_ == kIndexEntries) {
@@ -188,11 +254,25 @@ void OStreamFile::FlushDataBlock() {
 void OStreamFile::Close() {
   if (done_) return;
   if (length_ > kInlineBytes && length_ % kBlkSize != 0) FlushDataBlock();
+  PutLE32s(headImage_.bytes, length_);
+  if (!rewrite_ && runCount_ > 0 && runFirst_ == head_ + 1 && indexBlock_ == head_) {
+    // A new record's head goes with the data blocks that follow it, in one
+    // transfer: nothing names the record yet, so their order is free.
+    std::memcpy(run_.data(), headImage_.bytes, kBlkSize);
+    file_->WriteBlocks(head_, static_cast<std::uint16_t>(runCount_ + 1), run_.data());
+    runCount_ = 0;
+    done_ = true;
+    return;
+  }
+  WriteRun();
   if (indexBlock_ != head_) file_->WriteBlock(indexBlock_, index_);
   // The old chain is listed from the old head before the new one replaces it.
   std::vector<std::int32_t> old;
   if (rewrite_) old = ListChain(*file_, head_);
-  PutLE32s(headImage_.bytes, length_);
+  // A rewritten head is read the moment it is written, so the blocks it
+  // names must be on the disk, and used in the maps there, before it is:
+  // else a crash leaves a head whose blocks the next allocation hands out.
+  if (rewrite_ && !taken_.empty()) file_->Flush();
   file_->WriteBlock(head_, headImage_);
   done_ = true;
   for (std::int32_t b : old) file_->FreeAfterSync(b);
@@ -206,6 +286,7 @@ void OStreamFile::CloseAndFlush() {
 void OStreamFile::Abandon() {
   if (done_) return;
   done_ = true;
+  runCount_ = 0;
   for (std::int32_t b : taken_) file_->ReleaseBlock(b);
   if (!rewrite_) file_->ReleaseBlock(head_);
 }

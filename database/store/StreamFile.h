@@ -13,6 +13,8 @@
 
 inline constexpr std::int32_t kInlineBytes = 504;
 inline constexpr std::uint16_t kIndexEntries = 126;
+// Consecutive data blocks moved in one transfer by readers and writers.
+inline constexpr std::uint16_t kRunBlocks = 64;
 
 class IStreamFile;
 
@@ -30,8 +32,10 @@ class StreamFile {
   static std::vector<std::int32_t> ListChain(BlkFile& file, std::int32_t head);
   static void Flush(BlkFile& file) { file.Flush(); }
   // Copies a record into another block file (compaction), letting waiting
-  // window messages through between pieces.  The target's maps are flushed
-  // by the caller.  Returns the new head; the estimate is the copy's space.
+  // window messages through between pieces of up to kRunBlocks blocks.  The
+  // target's maps are flushed by the caller.  Returns the new head; the
+  // estimate is the copy's space.  The target gathers its writes until that
+  // flush (BlkFile::GatherWrites).
   static std::int32_t Copy(IStreamFile& reader, BlkFile& target, std::int32_t& estimate);
   // The head block of a record of n <= kInlineBytes bytes, as a writer
   // closes it; false for a longer record.
@@ -52,12 +56,21 @@ class IStreamFile : public StreamFile {
   // Up to n bytes from the current position; 0 at the end.  A data or index
   // block that cannot be read ends the record there.
   std::uint16_t Read(void* buf, std::uint16_t n);
+  // Up to maxBytes (a multiple of 512, at most kRunBlocks blocks) from the
+  // current position, reading runs of consecutive data blocks in one
+  // transfer each; 0 at the end.  A block that cannot be read ends the
+  // record there, as for Read.
+  std::uint32_t ReadRun(void* buf, std::uint32_t maxBytes);
 
   std::int32_t Position() const { return position_; }
   std::int32_t Length() const { return length_; }
 
  private:
   bool NextDataBlock();
+  // The next data block's number; false when its index block is unreadable.
+  bool NextEntry(std::int32_t& block);
+  // Reads the blocks into buf, whole runs at a time; the blocks read.
+  std::uint32_t ReadBlockList(const std::int32_t* blocks, std::uint32_t n, std::uint8_t* buf);
 
   std::int32_t position_ = 0;
   std::int32_t length_ = 0;
@@ -70,8 +83,10 @@ class OStreamFile : public StreamFile {
   explicit OStreamFile(BlkFile& file);
   // Rewrites the record at the head (0: a new record).  The head keeps its
   // number and its old content until Close writes the new one; the new bytes
-  // go to fresh blocks, and the old ones are freed only once the new head is
-  // on the disk (at the next flush).  Until then the old record stays readable.
+  // go to fresh blocks, which Close puts on the disk with the maps that call
+  // them used before it writes the head, and the old ones are freed only once
+  // the new head is on the disk (at the next flush).  Until then the old
+  // record stays readable.
   OStreamFile(BlkFile& file, std::int32_t head);
   OStreamFile(const OStreamFile&) = delete;
   OStreamFile& operator=(const OStreamFile&) = delete;
@@ -92,6 +107,10 @@ class OStreamFile : public StreamFile {
 
  private:
   void FlushDataBlock();
+  // Data blocks wait in the run until a block that does not follow on, a
+  // full run or Close writes them in one transfer.
+  void QueueDataBlock(std::int32_t block);
+  void WriteRun();
   void Take(std::int32_t block) { taken_.push_back(block); }
 
   BlkFileBlk headImage_{};
@@ -102,5 +121,8 @@ class OStreamFile : public StreamFile {
   bool rewrite_;
   bool done_ = false;
   std::vector<std::int32_t> taken_;  // data and index blocks allocated here
+  std::vector<std::uint8_t> run_;     // queued data blocks, runCount_ of them
+  std::int32_t runFirst_ = 0;
+  std::uint16_t runCount_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "foundation/XError.h"
+#include "platform/IoFaults.h"
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vorel-db-XXXXXX").string();
@@ -75,4 +76,18 @@ std::string RunWithFileSizeLimit(long limit, const std::function<void()>& body) 
   int status = 0;
   ::waitpid(pid, &status, 0);
   return text;
+}
+
+std::string RunOnFullDisk(std::size_t bytesLeft, const std::function<void()>& body) {
+  durable::IoFaultPlan plan;
+  plan.DiskFullAfter(bytesLeft);
+  durable::IoFaultScope scope(plan);
+  try {
+    body();
+  } catch (const XError& e) {
+    return e.Text();
+  } catch (const std::exception& e) {
+    return std::string("other exception: ") + e.what();
+  }
+  return "no error";
 }

@@ -31,3 +31,8 @@ long FileLength(const std::string& path);
 // SIGXFSZ ignored, so that a write past the limit fails as on a full disk.
 // Returns the text of the XError the body raised, or "no error".
 std::string RunWithFileSizeLimit(long limit, const std::function<void()>& body);
+
+// Runs the body with a disk that takes `bytesLeft` more bytes of writes
+// (through the durable-file fault seam) and then reports ENOSPC.  Returns
+// the text of the XError the body raised, or "no error".
+std::string RunOnFullDisk(std::size_t bytesLeft, const std::function<void()>& body);

@@ -233,7 +233,7 @@ TEST_F(BlkFileTest, AFullDiskFailsTheWriteAndLeavesTheFlushedFile) {
     file.Flush();
   }
   const std::vector<std::uint8_t> before = Image();
-  std::string text = RunWithFileSizeLimit(6 * 512, [&] {
+  std::string text = RunOnFullDisk(2 * 512, [&] {  // room for blocks 4 and 5
     BlkFile file(Path());
     std::int32_t sizeBefore = file.GetFileSize();
     std::vector<std::int32_t> blocks;

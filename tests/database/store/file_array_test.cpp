@@ -153,7 +153,7 @@ TEST_F(FileArrayTest, WritingAFileThatCouldNotBeOpenedRaisesTheWriteFailure) {
 TEST_F(FileArrayTest, AFullDiskFailsTheWriteAndKeepsWhatWasThere) {
   std::vector<std::uint8_t> before(100, 'x');
   WriteWholeFile(dir.File("recs"), before);
-  std::string text = RunWithFileSizeLimit(120, [&] {
+  std::string text = RunOnFullDisk(20, [&] {
     FileArray<char> file(dir.File("recs"));
     std::vector<char> more(64, 'y');
     file.WriteN(100, more.data(), 64);

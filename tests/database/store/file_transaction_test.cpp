@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
+#include "platform/IoFaults.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(FileTransactionTest, CommittingAMissingTemporaryRaisesAndKeepsTheTarget) 
 
 TEST_F(FileTransactionTest, AFullDiskWhileWritingTheTemporaryLeavesTheTarget) {
   WriteWholeFile(dir.File("GROUPS.IDX"), Bytes("the old index"));
-  std::string text = RunWithFileSizeLimit(1000, [&] {
+  std::string text = RunOnFullDisk(1000, [&] {
     FileTransaction<FileArray<char>> trans("GRPIDX.TMP");
     WriteTemp(trans, std::string(5000, 'n'));
     trans.Commit(dir.File("GROUPS.IDX"), "GROUPS.BAK");
@@ -126,3 +127,49 @@ TEST_F(FileTransactionTest, AFullDiskWhileWritingTheTemporaryLeavesTheTarget) {
   EXPECT_FALSE(FileExists(dir.File("GRPIDX.TMP")));
   EXPECT_FALSE(FileExists(dir.File("GROUPS.BAK")));
 }
+
+namespace {
+
+// Each step of a commit that fails raises the write failure naming the file
+// of that step and leaves the target as it was; the older backup goes only
+// for a complete backup of the current target.
+TEST_F(FileTransactionTest, AFailingCommitStepKeepsTargetAndBackup) {
+  using durable::IoOp;
+  struct Case {
+    const char* what;
+    IoOp op;
+    int nth;
+    const char* blamed;
+    const char* backup;
+  } cases[] = {
+      {"sync of the temporary", IoOp::kSync, 1, "GRPIDX.TMP", "older"},
+      // No hard links: the copy that replaces the link fails too.
+      {"backup copy", IoOp::kWrite, 1, "GROUPS.BAK", "older"},
+      {"backup rename", IoOp::kRename, 1, "GROUPS.BAK", "older"},
+      {"rename over the target", IoOp::kRename, 2, "GROUPS.IDX", "current"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(dir.File("GROUPS.IDX"), Bytes("current"));
+    WriteWholeFile(dir.File("GROUPS.BAK"), Bytes("older"));
+    FileTransaction<FileArray<char>> trans("GRPIDX.TMP");
+    WriteTemp(trans, "next");
+    durable::IoFaultPlan plan;
+    plan.FailNth(c.op, c.nth, EIO);
+    if (c.op == IoOp::kWrite) plan.FailNth(IoOp::kLink, 1, EXDEV);
+    durable::IoFaultScope scope(plan);
+    try {
+      trans.Commit(dir.File("GROUPS.IDX"), "GROUPS.BAK");
+      ADD_FAILURE() << "no error";
+    } catch (const XError& e) {
+      EXPECT_EQ(e.Text().rfind("Unable to write database file " + dir.File(c.blamed) + " (", 0), 0u)
+          << e.Text();
+    }
+    EXPECT_FALSE(trans.IsCommitted());
+    EXPECT_EQ(Content(dir.File("GROUPS.IDX")), "current");
+    EXPECT_EQ(Content(dir.File("GROUPS.BAK")), c.backup);
+    EXPECT_FALSE(FileExists(dir.File("GROUPS.BAK.new")));
+  }
+}
+
+}  // namespace

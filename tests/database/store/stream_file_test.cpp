@@ -232,15 +232,20 @@ TEST_F(StreamFileTest, CopyWritesTheSameBytesIntoAnotherFile) {
   InstallMessagePump(&pump);
   std::int32_t empty = Store(source, "");
   std::int32_t full = Store(source, Pattern(3000));
+  std::int32_t large = Store(source, Pattern(100000));
   std::int32_t estimate = 0;
   IStreamFile r1(source, empty);
   std::int32_t copyEmpty = StreamFile::Copy(r1, target, estimate);
   EXPECT_EQ(estimate, 512);
   IStreamFile r2(source, full);
   std::int32_t copyFull = StreamFile::Copy(r2, target, estimate);
-  InstallMessagePump(nullptr);
   EXPECT_EQ(estimate, 7 * 512);
-  EXPECT_EQ(pump.calls, 6);
+  EXPECT_EQ(pump.calls, 1);  // after each piece of up to 64 blocks
+  IStreamFile r3(source, large);
+  std::int32_t copyLarge = StreamFile::Copy(r3, target, estimate);
+  InstallMessagePump(nullptr);
+  EXPECT_EQ(pump.calls, 5);
+  EXPECT_EQ(ReadRecord(target, copyLarge), Pattern(100000));
   EXPECT_EQ(ReadRecord(target, copyEmpty), "");
   EXPECT_EQ(ReadRecord(target, copyFull), Pattern(3000));
 }
@@ -290,7 +295,7 @@ TEST_F(StreamFileTest, AFullDiskDuringARewriteLeavesTheStoredRecord) {
     head = Store(file, oldData);
     file.Flush();
   }
-  std::string text = RunWithFileSizeLimit(8 * 512, [&] {
+  std::string text = RunOnFullDisk(4 * 512, [&] {  // room for four new blocks
     BlkFile file(Path());
     OStreamFile w(file, head);
     OStreamStore out(w);
