@@ -270,14 +270,14 @@ void ArticleFile::CommitIndex(ArticleRec* records, std::int32_t count, const std
     if (!tid.IsOpen()) tid.WriteFailed();
     tid.WriteTail(0, bytes.data(), static_cast<std::int32_t>(bytes.size()));
   }
-  idx_->Close();
-  try {
-    trans.Commit(IdxPath(), nullptr);
-  } catch (...) {
-    idx_->Open(IdxPath());
-    throw;
-  }
-  if (!idx_->Open(IdxPath())) idx_->WriteFailed();
+  // The new index is opened before it replaces the old one, and the old one
+  // stays open until then: whichever way the commit goes, the open database
+  // reads the index that is in place, and no open after the rename can fail.
+  auto next = std::make_unique<FileArray<ArticleRec>>(trans.TempPath());
+  if (!next->IsOpen()) next->WriteFailed();
+  trans.Commit(IdxPath(), nullptr);
+  next->Renamed(IdxPath());
+  idx_ = std::move(next);
   header_ = header;
 }
 

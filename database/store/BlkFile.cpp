@@ -79,7 +79,9 @@ void BlkFileX::FreeAfterSync(std::int32_t block) {
 bool BlkFileX::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
   if (!IsValidBlock(block)) return false;
   Settle();
-  return Read(block, buf);
+  if (Read(block, buf)) return true;
+  ++readErrors_;
+  return false;
 }
 
 void BlkFileX::WriteBlock(std::int32_t block, const BlkFileBlk& buf) {
@@ -121,7 +123,9 @@ bool BlkFileX::ReadBlocks(std::int32_t first, std::uint16_t n, void* buf) {
       (first - 1) / kRegionBlocks != (last - 1) / kRegionBlocks) {
     return false;
   }
-  return FileArrayBase::ReadN(first, buf, n);
+  if (FileArrayBase::ReadN(first, buf, n)) return true;
+  ++readErrors_;
+  return false;
 }
 
 void BlkFileX::WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf) {
@@ -250,6 +254,12 @@ void BlkFile::WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf) 
   Open().WriteBlocks(first, n, buf);
 }
 void BlkFile::Flush() { Open().Flush(); }
+void BlkFile::RequireOpenFile() const {
+  if (!Open().IsOpen()) Open().WriteFailed();
+}
+void BlkFile::Renamed(const std::string& name) { Open().Renamed(name); }
+std::uint32_t BlkFile::ReadErrors() const { return x_ ? x_->ReadErrors() : 0; }
+void BlkFile::ReadFailed() const { Open().ReadFailed(); }
 void BlkFile::GatherWrites() { Open().GatherWrites(); }
 std::int32_t BlkFile::GetFileSize() const { return x_ ? x_->GetFileSize() : 0; }
 bool BlkFile::IsValidBlock(std::int32_t block) const { return x_ && x_->IsValidBlock(block); }

@@ -31,6 +31,18 @@ class BlkFile {
   // empty afterwards.  Raises the write failure when the maps cannot be written.
   void Close();
   bool IsOpen() const { return x_ != nullptr; }
+  // Raises the write failure when the file itself could not be opened (the
+  // handle then works as an empty store whose writes fail).
+  void RequireOpenFile() const;
+  // Exchanges the open files of two handles.
+  void Swap(BlkFile& other) { x_.swap(other.x_); }
+  // The open file now goes by this name.
+  void Renamed(const std::string& name);
+  // Block reads that the disk refused (not those refused as invalid), since
+  // opening: a copy that met one is incomplete.
+  std::uint32_t ReadErrors() const;
+  // "Unable to read database file ..." with the last error.
+  [[noreturn]] void ReadFailed() const;
 
   // A free data block, marked used; nothing is written.
   std::int32_t AllocBlock();

@@ -33,6 +33,7 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   std::int32_t GetFileSize() const { return recordedSize_; }
   bool IsValidBlock(std::int32_t block) const;
   std::int32_t GetStats(std::int32_t& fileSize, std::int32_t& usedBytes, std::int32_t& neededBytes);
+  std::uint32_t ReadErrors() const { return readErrors_; }
 
   // Flushes the maps when anything changed, cuts the file after its last used
   // block when its size changed, and closes it.  Raises when the flush fails.
@@ -61,4 +62,5 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   std::vector<std::uint8_t> gathered_;
   std::int32_t gatheredFirst_ = 0;
   std::uint16_t gatheredCount_ = 0;
+  std::uint32_t readErrors_ = 0;
 };

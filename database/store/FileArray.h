@@ -27,6 +27,8 @@ class FileArrayBase {
   bool Open(const std::string& name);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  // The open file was renamed: texts and later opens use the new name.
+  void Renamed(const std::string& name) { name_ = name; }
 
   // Whole records in the file (0 when the length cannot be had).
   std::int32_t GetCount() const;

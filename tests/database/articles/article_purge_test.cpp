@@ -1,6 +1,8 @@
 // Purge rules, purging and compaction of article databases on real files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "database/articles/ArticleListDir.h"
 #include "database/articles/ArticleMerge.h"
 #include "database/docview/ChangeList.h"
@@ -268,63 +270,131 @@ TEST_F(ArticlePurgeTest, RecoveryFinishesOrUndoesAnInterruptedCompaction) {
   }
 }
 
+// The whole stored text of article i, read through the open list.
+std::string StoredText(ArticleList& list, std::int32_t i) {
+  std::string text;
+  std::unique_ptr<IStreamFile> reader = list.OpenArticleStream(i);
+  if (!reader) return text;
+  char buf[1024];
+  for (std::uint16_t n; (n = reader->Read(buf, sizeof buf)) > 0;) text.append(buf, n);
+  return text;
+}
+
+// A compaction that fails at any call, or on a disk that fills at any
+// point, reports it; the open list reads every article whole, and so does
+// the database opened again, with no temporary left once it is.
 TEST_F(ArticlePurgeTest, FailedCompactionStepsKeepEveryArticle) {
+  using durable::IoOp;
   FetchThreads();
   const auto id = static_cast<std::uint32_t>(listId.name1);
-  const std::string tda = dir.File(ArticleFile::MakeFileName(id, "TDA"));
-  const std::string dat = ArticleFile::MakeFileName(id, "DAT");
+  const std::string group = ArticleFile::MakeFileName(id, "DAT");
+  const std::string stem = group.substr(0, group.size() - 3);  // ".../00000001."
   const std::vector<std::string> subjects = Tree();
-  struct Case {
-    const char* what;
-    durable::IoOp op;
-    std::string path;  // the call's path ends so; empty: any
-    std::string where;  // the file the error names
-  };
-  const Case cases[] = {
-      {"the marker cannot be made", durable::IoOp::kSyncDir, "", ".CPY"},
-      {"the copy cannot be synced", durable::IoOp::kOpen, ".TDA", ".TDA"},
-      {"the disk is full for the marker", durable::IoOp::kWrite, "", ".CPY"},
-      {"the copy cannot replace the store", durable::IoOp::kRename, ".DAT", ".DAT"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // A body stored again leaves free blocks, so that the copy moves records.
+  const std::string body = "Subject: B\r\n\r\n" + std::string(2000, 'b') + "\r\n";
+  // A body stored again leaves free blocks, so that the copy moves records.
+  auto storeBody = [&] {
     std::unique_ptr<OStreamFile> writer = list->OpenBodyWriter(3);
     ASSERT_TRUE(writer);
-    const std::string body = "Subject: B\r\n\r\n" + std::string(2000, 'b') + "\r\n";
     writer->Write(body.data(), static_cast<std::uint16_t>(body.size()));
     list->StoreBody(3, std::move(writer));
+  };
+  std::vector<std::string> texts;
+  storeBody();
+  for (std::int32_t i = 0; i < 6; ++i) texts.push_back(StoredText(*list, i));
+  ASSERT_NE(texts[3].find(std::string(2000, 'b')), std::string::npos);
+  auto expectWhole = [&](const std::string& trace) {
+    EXPECT_EQ(Tree(), subjects) << trace;
+    for (std::int32_t i = 0; i < 6; ++i) EXPECT_EQ(StoredText(*list, i), texts[i]) << trace << " " << i;
+  };
+
+  // Runs one compaction under the hook; the error text, empty when none.
+  auto run = [&](const std::string& trace, const std::function<void()>& arm,
+                 const std::function<void()>& disarm) {
+    storeBody();
     std::string error;
-    {
-      durable::SetIoFaultHook([&c](const durable::IoCall& call) {
-        const bool match = call.op == c.op &&
-                           (c.path.empty() || (call.path.size() >= c.path.size() &&
-                                               call.path.compare(call.path.size() - c.path.size(),
-                                                                 c.path.size(), c.path) == 0));
-        return match ? durable::IoFault::Fail(EIO) : durable::IoFault::Pass();
-      });
-      try {
-        list->Compact(nullptr);
-      } catch (const XError& e) {
-        error = e.what();
-      }
-      durable::SetIoFaultHook(nullptr);
+    bool compacted = false;
+    arm();
+    try {
+      compacted = list->Compact(nullptr);
+    } catch (const XError& e) {
+      error = e.what();
     }
-    EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.where), std::string::npos) << error;
+    disarm();
+    if (error.empty()) {
+      EXPECT_TRUE(compacted) << trace << " failed without a report";
+    } else {
+      const bool named = error.rfind("Unable to write database file " + stem, 0) == 0 ||
+                         error.rfind("Unable to read database file " + stem, 0) == 0;
+      EXPECT_TRUE(named) << trace << ": " << error;
+    }
     // The open list goes on with whichever file the index names, and so
     // does the database opened again.
-    EXPECT_EQ(Tree(), subjects);
-    EXPECT_EQ(ArticleList::CountArticles(listId.name1), 6);
+    expectWhole(trace + " open");
+    EXPECT_EQ(ArticleList::CountArticles(listId.name1), 6) << trace;
     view.reset();
     view = std::make_unique<ArticleListView>(listId, true);
     list = view->List();
-    EXPECT_EQ(Tree(), subjects);
-    EXPECT_FALSE(FileExists(tda));
-    EXPECT_TRUE(list->HasBody(3));
-    EXPECT_TRUE(list->Compact(nullptr));
-    EXPECT_EQ(Tree(), subjects);
+    expectWhole(trace + " reopened");
+    for (const char* ext : {"TDA", "CPY", "TID"}) {
+      EXPECT_FALSE(FileExists(dir.File(ArticleFile::MakeFileName(id, ext)))) << trace << " " << ext;
+    }
+    EXPECT_TRUE(list->HasBody(3)) << trace;
+    return error;
+  };
+
+  durable::IoFaultPlan counting;
+  run("counting", [&] { durable::SetIoFaultHook([&](const durable::IoCall& c) { return counting.Decide(c); }); },
+      [] { durable::SetIoFaultHook(nullptr); });
+  for (unsigned op = 0; op < static_cast<unsigned>(IoOp::kCount); ++op) {
+    const auto kind = static_cast<IoOp>(op);
+    for (int n = 1; n <= counting.Count(kind); ++n) {
+      durable::IoFaultPlan plan;
+      plan.FailNth(kind, n, kind == IoOp::kWrite ? ENOSPC : EIO);
+      run("op " + std::to_string(op) + " call " + std::to_string(n),
+          [&] { durable::SetIoFaultHook([&](const durable::IoCall& c) { return plan.Decide(c); }); },
+          [] { durable::SetIoFaultHook(nullptr); });
+    }
   }
+  for (std::size_t bytes : {0, 100, 512, 1024, 3000, 6000, 6200, 7000, 8000, 20000}) {
+    durable::IoFaultPlan plan;
+    plan.DiskFullAfter(bytes);
+    run("full after " + std::to_string(bytes),
+        [&] { durable::SetIoFaultHook([&](const durable::IoCall& c) { return plan.Decide(c); }); },
+        [] { durable::SetIoFaultHook(nullptr); });
+  }
+
+  // Where a step is named by its file, the report names that file.
+  struct Case {
+    const char* what;
+    IoOp op;
+    std::string path;   // the call's path ends so
+    std::string where;  // the file the error names
+  };
+  const Case cases[] = {
+      {"the marker cannot be made", IoOp::kSyncDir, "", ".CPY"},
+      {"the copy cannot be opened", IoOp::kOpen, ".TDA", ".TDA"},
+      {"the copy cannot replace the store", IoOp::kRename, ".DAT", ".DAT"},
+  };
+  for (const Case& c : cases) {
+    bool failed = false;
+    const std::string error = run(
+        c.what,
+        [&] {
+          durable::SetIoFaultHook([&](const durable::IoCall& call) {
+            const bool match = !failed && call.op == c.op &&
+                               (c.path.empty() ||
+                                (call.path.size() >= c.path.size() &&
+                                 call.path.compare(call.path.size() - c.path.size(), c.path.size(),
+                                                   c.path) == 0));
+            failed = failed || match;
+            return match ? durable::IoFault::Fail(EIO) : durable::IoFault::Pass();
+          });
+        },
+        [] { durable::SetIoFaultHook(nullptr); });
+    EXPECT_NE(error.find(c.where), std::string::npos) << c.what << ": " << error;
+  }
+  EXPECT_TRUE(list->Compact(nullptr));
+  expectWhole("after all");
 }
 
 TEST_F(ArticlePurgeTest, NothingElseWritesWhileACompactionCopies) {
