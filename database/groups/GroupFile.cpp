@@ -1,6 +1,7 @@
 #include "database/groups/GroupFile.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "database/articles/ArticleList.h"
 #include "database/docview/ChangeList.h"
@@ -330,6 +331,31 @@ void GroupFile::EmptyArticleDatabases(const std::vector<DocId>& lists) {
   }
 }
 
+void GroupFile::EmptyDroppedDatabases(const std::vector<DocId>& lists) {
+  // The change is committed and told; failing it now would report a change
+  // that did happen as one that did not.  A database left behind keeps its
+  // id from being handed out again (the merge skips ids whose database
+  // exists), so it can never reach a new group.  Each one is tried twice,
+  // so that a passing fault does not leave it.
+  std::vector<DocId> left = lists;
+  for (int round = 0; round < 2 && !left.empty(); ++round) {
+    std::vector<DocId> failed;
+    for (const DocId& id : left) {
+      try {
+        EmptyArticleDatabases({id});
+      } catch (const XError&) {
+        failed.push_back(id);
+      }
+    }
+    left = std::move(failed);
+  }
+}
+
+void GroupFile::RequireOpenFiles() {
+  if (!names_.IsOpen()) names_.ReadFailed();
+  if (!index_.IsOpen()) index_.ReadFailed();
+}
+
 void GroupFile::Subscribe(const SetN& groups, bool subscribe) {
   Document::KeepAlive hold(*this);
   const std::int32_t n = GetCount();
@@ -391,6 +417,9 @@ void GroupFile::ReplaceFiles(FileTransBase& names, FileTransBase& index, bool in
 
 bool GroupFile::DeleteGroups(const SetN& groups) {
   Document::KeepAlive hold(*this);
+  // Without its index the database reads as holding no group, and the
+  // groups asked for would seem to be gone already.
+  RequireOpenFiles();
   const std::int32_t n = GetCount();
   SetN members;
   SetNIterator it(groups);
@@ -421,15 +450,16 @@ bool GroupFile::DeleteGroups(const SetN& groups) {
   if (!index_.ReadRange(0, n, records.Data())) index_.ReadFailed();
 
   ChangeList changes(static_cast<std::uint32_t>(n));
-  std::vector<DocId> removed;
+  std::vector<std::int32_t> removedIds;
+  std::unordered_set<std::int32_t> keptIds;
   std::int32_t kept = 0;
   for (std::int32_t j = 0; j < n; ++j) {
     GroupRec rec = records[j];
     if (members.Contains(static_cast<std::uint32_t>(j))) {
-      // The group leaves the database: its list has no row any more.
-      removed.push_back(DocId::ForGroup(0, rec.Id(), kNoGroupIndex));
+      removedIds.push_back(rec.Id());
       continue;
     }
+    keptIds.insert(rec.Id());
     if (!names_.Covers(rec)) names_.ReadFailed();
     const std::uint32_t at = static_cast<std::uint32_t>(keptNames.size());
     keptNames.append(oldNames.Data() + rec.NameOffset(), rec.NameLength());
@@ -437,6 +467,16 @@ bool GroupFile::DeleteGroups(const SetN& groups) {
     rec.SetNameOffset(at);
     records[kept] = rec;
     changes.Set(j, kept++);
+  }
+
+  // A damaged record whose id is 0 or also a kept group's names no
+  // database of its own: emptying that one would take another group's
+  // articles.  The groups that leave have no row any more.
+  std::vector<DocId> removed;
+  std::unordered_set<std::int32_t> emptied;
+  for (std::int32_t id : removedIds) {
+    if (id == 0 || keptIds.count(id) || !emptied.insert(id).second) continue;
+    removed.push_back(DocId::ForGroup(0, id, kNoGroupIndex));
   }
 
   FileTransaction<GroupNameFile> nameTrans(kGroupNameTempName);
@@ -452,7 +492,7 @@ bool GroupFile::DeleteGroups(const SetN& groups) {
   ForgetSearch();
   unreadSetBuilt_ = 0;
   NotifyViews(HINT_LIST_CHANGED, 0, ToHintArg(changes));
-  EmptyArticleDatabases(removed);
+  EmptyDroppedDatabases(removed);
   return true;
 }
 

@@ -121,6 +121,12 @@ class GroupFile : public Document {
   void Collect(Filter<GroupFilterItem>& filter, std::uint32_t bit);
   // Empties the groups' article databases, through a view on each list.
   static void EmptyArticleDatabases(const std::vector<DocId>& lists);
+  // The same for groups that have already left the committed group files:
+  // a database that cannot be emptied stays as it is, unreported.
+  static void EmptyDroppedDatabases(const std::vector<DocId>& lists);
+  // Raises the read failure when either file could not be opened: read as
+  // empty, it must not become the base of a rewrite of both.
+  void RequireOpenFiles();
   // Closes both files, puts the new pair in place and reopens them, also
   // when that fails.
   void ReplaceFiles(FileTransBase& names, FileTransBase& index, bool indexFirst);

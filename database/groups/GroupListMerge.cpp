@@ -31,7 +31,6 @@ constexpr std::uint32_t kNameTempLine = 0x618;
 constexpr std::uint32_t kIndexTempLine = 0x620;
 constexpr std::uint32_t kTooManyLine = 0x630;
 constexpr std::uint32_t kNamesTooLongLine = 0x631;
-constexpr std::uint32_t kReadFailedLine = 0x632;
 
 // Progress is shown every so many records, so that the window's message
 // pumping does not dominate the merge.
@@ -191,6 +190,7 @@ std::uint16_t GroupFile::MergeEmptyList(const AbsDate& listDate) {
 std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDate,
                                         std::uint16_t mode, ProgressMeter* progress) {
   Document::KeepAlive hold(*this);
+  RequireOpenFiles();
   ForgetSearch();
   unreadSetBuilt_ = 0;
   const std::int32_t n = GetCount();
@@ -208,12 +208,12 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
     if (progress) progress->BeginPhase(50);
     // All names in one transfer rather than one read per record.
     std::string allNames;
-    bool read = names_.Size() <= 0x7FFFFFFF;
-    if (read) {
-      allNames.resize(static_cast<std::size_t>(names_.Size()));
-      read = names_.ReadSpan(0, static_cast<std::uint32_t>(allNames.size()), allNames.data());
+    if (names_.Size() > 0x7FFFFFFF) names_.ReadFailed();
+    allNames.resize(static_cast<std::size_t>(names_.Size()));
+    if (!names_.ReadSpan(0, static_cast<std::uint32_t>(allNames.size()), allNames.data())) {
+      names_.ReadFailed();
     }
-    read = read && ForEach(
+    const bool read = ForEach(
         [&](GroupRec& rec, std::int32_t i) {
           ShowProgress(progress, i, n);
           nextId = std::max<std::int64_t>(nextId, std::int64_t{rec.Id()} + 1);
@@ -237,11 +237,7 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
           return true;
         },
         false);
-    if (!read) {
-      Refuse(kReadFailedLine, FormatString("Unable to read database file %s (%s).",
-                                           index_.GetFileName().c_str(),
-                                           LastDosErrorText().c_str()));
-    }
+    if (!read) index_.ReadFailed();
   }
 
   // Which groups stay is settled before anything is written, so that a
@@ -324,6 +320,6 @@ std::uint16_t GroupFile::MergeGroupList(NewGroupsBuf& buf, const AbsDate& listDa
   StoreListDate(listDate);
   buf.SetNewNameCount(newGroups);
   NotifyViews(HINT_LIST_CHANGED, 0, ToHintArg(changes));
-  EmptyArticleDatabases(dropped);
+  EmptyDroppedDatabases(dropped);
   return static_cast<std::uint16_t>(newGroups);
 }

@@ -345,6 +345,26 @@ TEST_F(GroupFileTest, AFailedDeletionKeepsTheFilesAndTheArticles) {
   EXPECT_TRUE(HasArticleDb(1));
 }
 
+TEST_F(GroupFileTest, DeletingADamagedRecordNeverEmptiesAnotherGroupsArticles) {
+  ParamTable::SetInt(kParamConfirmDeleteGroup, 0);
+  Merge({"a", "b", "c"});
+  const std::int32_t idOfA = Stored().at(0).id;
+  std::vector<std::uint8_t> index = Bytes("GROUPS.IDX");
+  ASSERT_EQ(index.size(), 48u);
+  index[16 + 8] = static_cast<std::uint8_t>(idOfA);  // b: a's id
+  index[32 + 8] = 0;                                  // c: id 0
+  WriteWholeFile(dir.File("GROUPS.IDX"), index);
+  MakeArticleDb(idOfA, 2);
+  MakeArticleDb(0, 2);
+  {
+    GroupFileView view(docMgr);
+    ASSERT_TRUE(view.File().DeleteGroups(SetOf({1, 2})));
+  }
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(HasArticleDb(idOfA));
+  EXPECT_TRUE(HasArticleDb(0));
+}
+
 // ---- searching and the work on many groups
 
 TEST_F(GroupFileTest, FindingGroupsIgnoresCaseAndReusesTheLastAnswer) {

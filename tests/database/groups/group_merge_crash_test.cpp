@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/articles/ArticleList.h"
 #include "foundation/ParamTable.h"
 #include "foundation/XError.h"
 #include "platform/IoFaults.h"
@@ -189,7 +190,9 @@ TEST_P(GroupCommitFaultTest, AKillAtARandomMomentGivesOneWholeState) {
 }
 
 // Every call failing in turn: the change either reports the failure and
-// leaves the old state, or it went through whole.
+// leaves the old state, or it went through whole.  Once the new group files
+// are in place nothing more is reported, also when a dropped group's
+// article database cannot be emptied: the change has happened.
 TEST_P(GroupCommitFaultTest, AFailureOfEveryCallIsReportedWithTheOldStateKept) {
   Reset();
   IoFaultPlan counting;
@@ -215,7 +218,12 @@ TEST_P(GroupCommitFaultTest, AFailureOfEveryCallIsReportedWithTheOldStateKept) {
       }
       const bool wasOld = ExpectWholeState(trace);
       if (!error.empty()) {
-        EXPECT_EQ(error.rfind("Unable to write database file ", 0), 0u) << trace << ": " << error;
+        // A group file that cannot be opened or read is reported as not
+        // read: that comes before anything is written.
+        const bool readError = error.rfind("Unable to read database file ", 0) == 0;
+        EXPECT_TRUE(error.rfind("Unable to write database file ", 0) == 0 ||
+                    (readError && (kind == IoOp::kOpen || kind == IoOp::kRead)))
+            << trace << ": " << error;
         EXPECT_TRUE(wasOld) << trace << ": " << error;
       } else {
         EXPECT_FALSE(wasOld) << trace << " failed without a report";
@@ -224,6 +232,34 @@ TEST_P(GroupCommitFaultTest, AFailureOfEveryCallIsReportedWithTheOldStateKept) {
       EXPECT_FALSE(FileExists(dir.File("GRPIDX.TMP"))) << trace;
     }
   }
+}
+
+// A dropped group whose article database cannot even be opened: the change
+// stands unreported, the other dropped groups lose their articles, and that
+// database stays untouched rather than half emptied.
+TEST_P(GroupCommitFaultTest, ADatabaseThatCannotBeEmptiedLeavesTheChangeStanding) {
+  Reset();
+  const std::string locked = ArticleList::DatabaseFilePath(droppedIds[0], "IDX");
+  const std::vector<std::uint8_t> lockedBytes = ReadWholeFile(locked);
+  int refused = 0;
+  durable::SetIoFaultHook([&](const durable::IoCall& call) {
+    if (call.op != IoOp::kOpen || call.path != locked) return durable::IoFault::Pass();
+    ++refused;
+    return durable::IoFault::Fail(EIO);
+  });
+  std::string error;
+  try {
+    Change();
+  } catch (const XError& e) {
+    error = e.what();
+  }
+  durable::SetIoFaultHook(nullptr);
+  EXPECT_EQ(error, "");
+  EXPECT_GT(refused, 0);
+  EXPECT_TRUE(Reopened() == changed);
+  EXPECT_EQ(ReadWholeFile(locked), lockedBytes);
+  EXPECT_FALSE(HasArticleDb(droppedIds[1]));
+  EXPECT_FALSE(HasArticleDb(droppedIds[2]));
 }
 
 TEST_P(GroupCommitFaultTest, AFullDiskAtAnyPointKeepsTheOldState) {
