@@ -11,6 +11,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
 #include "platform/DosError.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ constexpr std::uint32_t kWriteFailedCode = 0x100401B4;
 constexpr std::uint32_t kReadFailedCode = MakeErrorCode(kErrCatApp, kModRecordFiles, 437);
 
 constexpr std::size_t kMoveBytes = 0x7E00;
+
+// A file that takes this much in one go (the summary lines of a fetch, a new
+// index) has the disk start on it, so that its sync does not wait for all of
+// it at once.
+constexpr std::size_t kWritebackBytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -93,8 +99,16 @@ bool FileArrayBase::WriteAt(std::int64_t offset, const void* buf, std::size_t by
     p += put;
     offset += put;
     bytes -= static_cast<std::size_t>(put);
+    unstartedBytes_ += static_cast<std::size_t>(put);
   }
+  if (unstartedBytes_ >= kWritebackBytes) StartWriteback();
   return true;
+}
+
+void FileArrayBase::StartWriteback() {
+  if (fd_ < 0) return;
+  durable::StartWriteback(fd_);
+  unstartedBytes_ = 0;
 }
 
 bool FileArrayBase::CutAt(std::int64_t length) {
@@ -193,6 +207,7 @@ bool FileArrayBase::Sync() {
     lastError_ = errno;
     return false;
   }
+  unstartedBytes_ = 0;
   return true;
 }
 
