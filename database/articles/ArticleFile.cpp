@@ -397,6 +397,11 @@ bool ArticleFile::ReadAllRecords(ArticleRec* records) {
   return n == 0 || (idx_ && idx_->ReadRange(1, n + 1, records + 1));
 }
 
+bool ArticleFile::ReadArticleRecords(ArticleRec* records) {
+  const std::int32_t n = GetCount();
+  return n == 0 || (idx_ && idx_->ReadRange(1, n + 1, records));
+}
+
 void ArticleFile::RecountUnread() {
   const SetN plain = unread_.Bits() ^ (unread_.Bits() & watch_.Ignored().Bits());
   unreadCount_ = static_cast<std::int32_t>(plain.Count());
