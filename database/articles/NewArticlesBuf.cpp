@@ -55,7 +55,7 @@ std::uint16_t ParseLineCount(std::string_view text) {
   return static_cast<std::uint16_t>(n);
 }
 
-std::int32_t DateSeconds(const std::string& text) { return MakeDateFromHeader(text).Seconds(); }
+std::int32_t DateSeconds(std::string_view text) { return MakeDateFromHeaderText(text).Seconds(); }
 
 // The longest summary line: four fields of 1,000 bytes, three tabs, CR LF.
 constexpr std::size_t kSummaryMax = 4 * kSummaryFieldMax + 5;
@@ -188,7 +188,7 @@ void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   CleanInto(NextField(rest), subject_);
   const std::string_view subject = TrimTrailingBlanks(std::string_view(subject_));
   CleanInto(NextField(rest), author_);
-  date_.assign(NextField(rest));
+  const std::string_view date = NextField(rest);
   CleanInto(NextField(rest), messageId_);
   const std::string_view messageId = TrimTrailingBlanks(std::string_view(messageId_));
 
@@ -198,7 +198,7 @@ void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   // Entered in the cache of ids for the References of later replies.
   rec.messageIdHash = idHashes_.Hash(messageId);
   if (ids_.MarkSeen(rec.messageIdHash, rec.subjectHash, number)) return;
-  rec.date = DateSeconds(date_);
+  rec.date = DateSeconds(date);
 
   ParseReferences(NextField(rest), refs_, &idHashes_);
   NextField(rest);  // bytes

@@ -133,7 +133,6 @@ class NewArticlesBufX {
   std::string subject_;
   std::string author_;
   std::string messageId_;
-  std::string date_;
   ParsedReferences refs_;
   IdHashCache idHashes_;
   ArticleRec template_;
