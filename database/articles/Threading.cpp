@@ -158,7 +158,9 @@ void Threading::JoinBySubject(const std::vector<std::uint32_t>& sorted) {
 void Threading::NumberThread(std::uint32_t root, std::uint32_t& next) {
   // Depth first without recursion: a thread may be as long as the group.
   std::uint16_t watch = 0;
-  std::vector<std::pair<std::uint32_t, std::uint16_t>> stack{{root, 0}};
+  // Kept from thread to thread: a group is mostly short threads.
+  std::vector<std::pair<std::uint32_t, std::uint16_t>>& stack = numberStack_;
+  stack.assign(1, {root, 0});
   while (!stack.empty()) {
     auto [p, depth] = stack.back();
     stack.pop_back();

@@ -4,6 +4,7 @@
 // the articles are renumbered into display order (threads one after another,
 // each depth first with its root first).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "database/articles/ArticleRec.h"
@@ -81,4 +82,5 @@ class Threading {
   std::vector<std::uint32_t> place_;       // 0: not yet placed
   std::vector<std::uint32_t> walkMark_;    // the walk of CycleMember that met a position
   std::uint32_t walk_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> numberStack_;  // NumberThread's walk
 };
