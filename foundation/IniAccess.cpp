@@ -80,6 +80,12 @@ void IniWriteString(const char* section, const char* key, const char* text) {
     RaiseWriteFailed(XERR_CODE(kErrCatLib, kModIniLayer), ini.path);
 }
 
+void IniWriteStrings(const std::vector<ProfileWrite>& writes) {
+  const IniStatics& ini = Opened();
+  if (!WritePrivateProfileStrings(writes, ini.path))
+    RaiseWriteFailed(XERR_CODE(kErrCatLib, kModIniLayer), ini.path);
+}
+
 void IniReadIntList(const char* section, const char* key, std::int16_t* values, int n) {
   std::string text = IniReadString(section, key, "");
   const char* delimiters = ", ";

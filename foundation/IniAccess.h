@@ -5,6 +5,9 @@
 // default section.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/PrivateProfile.h"
 
 // The one INI file and its default section; both empty until IniOpen.
 class IniStatics {
@@ -30,6 +33,9 @@ std::string IniReadString(const char* section, const char* key, const char* defa
 // which includes a text holding CR or LF.
 void IniWriteInt(const char* section, const char* key, int value);
 void IniWriteString(const char* section, const char* key, const char* text);
+// Several keys in one rewrite of the file (each write names its section);
+// on failure none of them is written and the same XError is raised.
+void IniWriteStrings(const std::vector<ProfileWrite>& writes);
 
 // Stores up to n numbers of the key's text, split at commas and blanks, each
 // converted like atol and cut to 16 bits; entries beyond the numbers found

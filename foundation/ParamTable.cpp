@@ -318,14 +318,8 @@ void Param::SetString(const std::string& text) {
   dirty = true;
 }
 
-bool Param::Flush() {
-  if (!dirty) return false;
-  if (IsString())
-    IniWriteString(section, key, ("\"" + stringValue.substr(0, 500) + "\"").c_str());
-  else
-    IniWriteInt(section, key, intValue);
-  dirty = false;
-  return true;
+std::string Param::FileText() const {
+  return IsString() ? "\"" + stringValue.substr(0, 500) + "\"" : std::to_string(intValue);
 }
 
 std::string Param::DefaultLine() const {
@@ -403,16 +397,21 @@ void ParamTable::SetPassword(int index, const std::string& password) {
 }
 
 void ParamTable::Flush() {
+  // One rewrite for all: each rewrite of the file costs two syncs, and a
+  // flush after the preferences sheet may change every setting.
   SetN changed(kCount);
-  try {
-    for (int i = 1; i < kCount; ++i)
-      if (Table()[i].Flush()) changed.Add(static_cast<std::uint32_t>(i));
-  } catch (const XError&) {
-    // What reached the file is announced, so that no window keeps showing
-    // a state that the file no longer has.
-    if (!changed.IsEmpty() && Sink()) Sink()->OnSettingsChanged(changed);
-    throw;
+  std::vector<ProfileWrite> writes;
+  for (int i = 1; i < kCount; ++i) {
+    const Param& p = Table()[i];
+    if (!p.dirty) continue;
+    writes.push_back({p.section, p.key, p.FileText()});
+    changed.Add(static_cast<std::uint32_t>(i));
   }
+  // A failed rewrite raises here with the file untouched, so the entries
+  // stay dirty and there is no change to announce.
+  if (!writes.empty()) IniWriteStrings(writes);
+  for (int i = 1; i < kCount; ++i)
+    if (changed.Contains(static_cast<std::uint32_t>(i))) Table()[i].dirty = false;
   if (Sink()) Sink()->OnSettingsChanged(changed);
 }
 

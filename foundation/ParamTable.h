@@ -181,8 +181,9 @@ struct Param {
   // Up to the first NUL; a text holding CR or LF is refused with the INI
   // layer's write error, since the file could not hold it.
   void SetString(const std::string& text);
-  // Writes a dirty value; true when it wrote.
-  bool Flush();
+  // The value as the file holds it: a string quoted and cut at 500
+  // characters, an integer in decimal.
+  std::string FileText() const;
   // The line "key=default" of a new settings file, without its line end.
   std::string DefaultLine() const;
 };
@@ -226,10 +227,10 @@ class ParamTable {
   static void SetPlacement(int index, const WindowPlacement& placement);
   static void SetPassword(int index, const std::string& password);
 
-  // Writes every dirty entry, then tells the sink the set of those written
-  // (also when it is empty).  When a write fails, the entries before it are
-  // written and clean and are still announced, the failing one stays dirty,
-  // the rest are not tried, and the error goes on.
+  // Writes every dirty entry in one rewrite of the file, then tells the sink
+  // the set of those written (also when it is empty).  When the rewrite
+  // fails, nothing was written: the old file stays as it was, every entry
+  // stays dirty, nobody is told, and the error goes on.
   static void Flush();
 
   // Not owned; null: nobody is told.

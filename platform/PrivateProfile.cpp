@@ -152,7 +152,9 @@ bool ReadValue(const char* section, const char* key, const std::string& path, st
   return true;
 }
 
-bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // A symbolic link is followed so that the rename replaces the file it names.
 std::string ResolveTarget(const std::string& path) {
@@ -165,6 +167,27 @@ std::string ResolveTarget(const std::string& path) {
     }
   }
   return path;
+}
+
+// Texts the file could not hold, or that would read back as something else.
+bool Writable(const ProfileWrite& w) {
+  return !w.section.empty() && !w.key.empty() && !HasLineBreak(w.section) &&
+         !HasLineBreak(w.key) && !HasLineBreak(w.value) &&
+         w.key.find('=') == std::string::npos && w.section.find(']') == std::string::npos;
+}
+
+void ApplyWrite(std::vector<std::string>& lines, const ProfileWrite& w) {
+  std::string keyLine = w.key + "=" + w.value;
+  KeyPlace place = FindKey(lines, w.section.c_str(), w.key.c_str());
+  if (place.key >= 0) {
+    lines[static_cast<std::size_t>(place.key)] = keyLine;
+  } else if (place.section >= 0) {
+    lines.insert(lines.begin() + place.lastKey + 1, keyLine);
+  } else {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + w.section + "]");
+    lines.push_back(keyLine);
+  }
 }
 
 }  // namespace
@@ -208,29 +231,27 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& path) {
-  if (!section || !key || !value || !*section || !*key || HasLineBreak(section) ||
-      HasLineBreak(key) || HasLineBreak(value) || std::strchr(key, '=') ||
-      std::strchr(section, ']')) {
+  if (!section || !key || !value) {
     errno = EINVAL;
     return false;
   }
+  return WritePrivateProfileStrings({{section, key, value}}, path);
+}
+
+bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const std::string& path) {
+  if (writes.empty()) return true;
+  for (const ProfileWrite& w : writes)
+    if (!Writable(w)) {
+      errno = EINVAL;
+      return false;
+    }
   std::string target = ResolveTarget(path);
   std::string bytes;
   if (!ReadWholeFile(target, bytes)) return false;
   std::vector<std::string> lines = SplitProfileLines(bytes);
-  std::string keyLine = std::string(key) + "=" + value;
-  KeyPlace place = FindKey(lines, section, key);
-  if (place.key >= 0) {
-    lines[static_cast<std::size_t>(place.key)] = keyLine;
-  } else if (place.section >= 0) {
-    lines.insert(lines.begin() + place.lastKey + 1, keyLine);
-  } else {
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back(std::string("[") + section + "]");
-    lines.push_back(keyLine);
-  }
+  for (const ProfileWrite& w : writes) ApplyWrite(lines, w);
   std::string out;
-  out.reserve(bytes.size() + keyLine.size() + 64);
+  out.reserve(bytes.size() + 64 * writes.size());
   for (const std::string& line : lines) {
     out += line;
     out += "\r\n";

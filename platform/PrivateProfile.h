@@ -32,6 +32,18 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const std::string& path);
 
+// One key to write: section, key and the value as it goes into the file.
+struct ProfileWrite {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// Applies the writes in order, each as WritePrivateProfileString would, and
+// rewrites the file once for all of them.  All or nothing: one refused text
+// (same rules as above) or a failed rewrite leaves the file as it was.
+bool WritePrivateProfileStrings(const std::vector<ProfileWrite>& writes, const std::string& path);
+
 // Replaces the whole file with the bytes, the same safe way as above.
 bool ReplaceFileContents(const std::string& path, const std::string& bytes);
 

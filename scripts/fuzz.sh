@@ -16,7 +16,9 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 # clang and its fuzzer runtime come with the rest of what the build needs.
 bash scripts/deps.sh
 
-cmake -S . -B "$build" -G Ninja \
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOREL_FUZZ=ON -DVOREL_BUILD_TESTS=OFF -DVOREL_BUILD_BENCH=OFF

@@ -31,8 +31,8 @@ TEST(DateTest, KnownDayNumbersAndTheRangeLimits) {
   EXPECT_EQ(Date::DayNumber(-4700, 1, 1), Date::kFirstDayNumber);
   EXPECT_EQ(Date::DayNumber(25000, 12, 31), Date::kLastDayNumber);
   EXPECT_EQ(Date::DayNumber(2001, 2, 29), -1);
-  EXPECT_NO_THROW(Date(Date::kFirstDayNumber));
-  EXPECT_NO_THROW(Date(Date::kLastDayNumber));
+  EXPECT_NO_THROW(Date{Date::kFirstDayNumber});
+  EXPECT_NO_THROW(Date{Date::kLastDayNumber});
   ExpectInvalidDate([] { Date d(Date::kFirstDayNumber - 1); });
   ExpectInvalidDate([] { Date d(Date::kLastDayNumber + 1); });
 }

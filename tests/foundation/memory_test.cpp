@@ -85,6 +85,9 @@ TEST(MemoryTest, TheStandardLibraryAllocatesThroughIt) {
   {
     std::string text(200, 'x');
     std::vector<int> numbers(50);
+    // Unused, clang drops the pair of allocation and release.
+    Keep(text.data());
+    Keep(numbers.data());
     EXPECT_EQ(LiveAllocationCount(), before + 2);
   }
   EXPECT_EQ(LiveAllocationCount(), before);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -211,6 +213,39 @@ class RecordingSink : public SettingsChangedSink {
     calls.push_back(members);
   }
   std::vector<std::vector<int>> calls;
+};
+
+// Counts, through inotify, the files renamed into a directory: each safe
+// rewrite of the settings file ends in one such rename.
+class RenameWatch {
+ public:
+  explicit RenameWatch(const std::string& dir)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_MOVED_TO);
+  }
+  ~RenameWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  RenameWatch(const RenameWatch&) = delete;
+  RenameWatch& operator=(const RenameWatch&) = delete;
+
+  // -1 when inotify is not there.
+  int RenamesOnto(const std::string& name) const {
+    if (fd_ < 0) return -1;
+    int count = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) {
+      for (char* at = buf; at < buf + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len && name == event->name) ++count;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return count;
+  }
+
+ private:
+  int fd_;
 };
 
 class ParamTableTest : public ::testing::Test {
@@ -534,12 +569,49 @@ TEST_F(ParamTableTest, LineBreakInValueIsRefusedAndNothingChanges) {
   EXPECT_EQ(ReadBytes(ini_), before);
 }
 
-TEST_F(ParamTableTest, FailedFlushAnnouncesWhatWasWrittenAndKeepsTheRestDirty) {
+TEST_F(ParamTableTest, FlushOfEverySettingRewritesTheFileOnce) {
+  OpenScratch();
+  // The directories must still exist when the file is opened again.
+  auto text = [this](int i) {
+    return i >= kParamDirectoriesHome && i <= kParamDirectoriesSignatures
+               ? dir_.Path() + "/"
+               : "v" + std::to_string(i);
+  };
+  std::vector<int> all;
+  for (int i = 1; i < ParamTable::kCount; ++i) {
+    Param& p = ParamTable::Entry(i);
+    if (!p.HoldsSetting()) continue;
+    all.push_back(i);
+    if (p.IsString())
+      ParamTable::SetString(i, text(i));
+    else
+      ParamTable::SetInt(i, p.intDefault + 1);
+  }
+  ASSERT_EQ(all.size(), 140u);
+  RenameWatch watch(dir_.Path());
+  ParamTable::Flush();
+  EXPECT_EQ(watch.RenamesOnto("vorel.ini"), 1);
+  ASSERT_EQ(sink_.calls.size(), 1u);
+  EXPECT_EQ(sink_.calls[0], all);
+  EXPECT_EQ(dir_.EntryCount(), 1u);
+
+  Forget();
+  OpenScratch();
+  for (int i : all) {
+    Param& p = ParamTable::Entry(i);
+    if (p.IsString())
+      EXPECT_EQ(ParamTable::GetString(i), text(i)) << p.key;
+    else
+      EXPECT_EQ(ParamTable::GetInt(i), p.intDefault + 1) << p.key;
+  }
+}
+
+TEST_F(ParamTableTest, FailedFlushLeavesTheOldFileAndEveryEntryDirty) {
   OpenScratch();
   const std::string before = ReadBytes(ini_);
-  ParamTable::SetString(kParamProfileFullName, "A");                        // 1: fits
-  ParamTable::SetString(kParamProfileOrganization, std::string(400, 'o'));  // 4: does not
-  ParamTable::SetInt(kParamServersNNTPPort, 563);                           // 15: not tried
+  ParamTable::SetString(kParamProfileFullName, "A");
+  ParamTable::SetString(kParamProfileOrganization, std::string(400, 'o'));
+  ParamTable::SetInt(kParamServersNNTPPort, 563);
   {
     FileSizeLimit limit(before.size() + 1);
     try {
@@ -549,19 +621,18 @@ TEST_F(ParamTableTest, FailedFlushAnnouncesWhatWasWrittenAndKeepsTheRestDirty) {
       EXPECT_EQ(e.Text(), "Unable to write INI file \"" + ini_ + "\".");
     }
   }
-  ASSERT_EQ(sink_.calls.size(), 1u);
-  EXPECT_EQ(sink_.calls[0], (std::vector<int>{kParamProfileFullName}));
-  EXPECT_FALSE(ParamTable::Entry(kParamProfileFullName).dirty);
-  EXPECT_TRUE(ParamTable::Entry(kParamProfileOrganization).dirty);
-  EXPECT_TRUE(ParamTable::Entry(kParamServersNNTPPort).dirty);
-  std::string file = ReadBytes(ini_);
-  EXPECT_NE(file.find("FullName=\"A\""), std::string::npos);
-  EXPECT_NE(file.find("Organization=\"\""), std::string::npos);
+  // Nothing reached the file, so there is no change to announce.
+  EXPECT_TRUE(sink_.calls.empty());
+  EXPECT_EQ(ReadBytes(ini_), before);
   EXPECT_EQ(dir_.EntryCount(), 1u);
+  for (int i : {kParamProfileFullName, kParamProfileOrganization, kParamServersNNTPPort})
+    EXPECT_TRUE(ParamTable::Entry(i).dirty) << i;
 
   ParamTable::Flush();
-  ASSERT_EQ(sink_.calls.size(), 2u);
-  EXPECT_EQ(sink_.calls[1], (std::vector<int>{kParamProfileOrganization, kParamServersNNTPPort}));
+  ASSERT_EQ(sink_.calls.size(), 1u);
+  EXPECT_EQ(sink_.calls[0], (std::vector<int>{kParamProfileFullName, kParamProfileOrganization,
+                                              kParamServersNNTPPort}));
+  EXPECT_NE(ReadBytes(ini_).find("\r\nNNTPPort=563\r\n"), std::string::npos);
 }
 
 TEST_F(ParamTableTest, UnwritableNewFileRaisesInitializeError) {

@@ -182,6 +182,27 @@ TEST_F(PrivateProfileTest, RefusesLineBreaksAndBadNamesLeavingFileAlone) {
   EXPECT_EQ(ReadBytes(ini_), before);
 }
 
+TEST_F(PrivateProfileTest, BatchAppliesWritesInOrderAllOrNothing) {
+  WriteBytes(ini_, "[S]\r\nK=old\r\n");
+  // A later write sees the section an earlier one created; the last of two
+  // writes of one key wins.
+  ASSERT_TRUE(WritePrivateProfileStrings(
+      {{"New", "A", "1"}, {"s", "k", "first"}, {"NEW", "B", "2"}, {"S", "K", "last"}}, ini_));
+  EXPECT_EQ(ReadBytes(ini_), "[S]\r\nK=last\r\n\r\n[New]\r\nA=1\r\nB=2\r\n");
+
+  const std::string before = ReadBytes(ini_);
+  errno = 0;
+  EXPECT_FALSE(WritePrivateProfileStrings({{"S", "K", "fine"}, {"S", "K2", "a\nb"}}, ini_));
+  EXPECT_EQ(errno, EINVAL);
+  // A value is refused for a line break even behind a NUL.
+  EXPECT_FALSE(WritePrivateProfileStrings({{"S", "K", std::string("a\0\nb", 4)}}, ini_));
+  EXPECT_EQ(ReadBytes(ini_), before);
+  // Nothing to write leaves even LF line ends alone.
+  WriteBytes(ini_, "[S]\nK=v\n");
+  EXPECT_TRUE(WritePrivateProfileStrings({}, ini_));
+  EXPECT_EQ(ReadBytes(ini_), "[S]\nK=v\n");
+}
+
 TEST_F(PrivateProfileTest, FailedWriteLeavesOldFileIntact) {
   const std::string before = "[S]\r\nK=old\r\n";
   WriteBytes(ini_, before);

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "platform/MessageBoxHost.h"
@@ -52,22 +51,27 @@ class QtMessageBoxTest : public testing::Test {
     for (QWidget* w : QApplication::topLevelWidgets()) delete w;
   }
 
-  // Shows a box and lets `answer` act on it once it is on the screen.
+  // Shows a box and lets `answer` act on it once it is on the screen.  Both
+  // timers live on this frame: Show returns only once the box is gone, and
+  // no timer may outlive the call to act on a later test's box.
   int ShowAndAnswer(unsigned flags, const std::string& caption, const std::string& text,
                     std::function<void(QMessageBox*)> answer) {
-    auto poll = std::make_shared<QTimer>();
-    poll->setInterval(5);
-    QObject::connect(poll.get(), &QTimer::timeout, [poll, answer] {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&poll, answer] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (!box || !box->isVisible()) return;
-      poll->stop();
+      poll.stop();
       answer(box);
     });
-    poll->start();
+    poll.start();
     // A box that is never answered must not hang the test.
-    QTimer::singleShot(5000, [] {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
       if (QWidget* w = QApplication::activeModalWidget()) w->hide();
     });
+    guard.start(5000);
     return host_.Show(host_.ActiveOwner(), flags, caption, text);
   }
 
