@@ -162,3 +162,12 @@ AbsDate MakeDateFromHeader(const std::string& text) {
   if (ParseHeaderDate(text, date)) return date;
   return AbsDate::NowGmt();
 }
+
+AbsDate MakeDateFromHeaderText(std::string_view text) {
+  AbsDate date;
+  HeaderDateFields fields;
+  const bool parsed = QuickDateReader(text).Read(fields)
+                          ? MakeDate(fields, date)
+                          : date_header_internal::ParseHeaderDateFull(std::string(text), date);
+  return parsed ? date : AbsDate::NowGmt();
+}

@@ -23,6 +23,10 @@ bool ParseHeaderDate(const std::string& text, AbsDate& date);
 // The date of a header text, or the current time (GMT) when the text gives
 // none.  Never raises, and the result's Seconds() always fits.
 AbsDate MakeDateFromHeader(const std::string& text);
+// The same for a text in place (a field of a received line): the common
+// forms are read from the characters, and only a text they do not cover is
+// copied for the full reading.
+AbsDate MakeDateFromHeaderText(std::string_view text);
 
 // The two readings behind ParseHeaderDate, for tests and benchmarks that
 // hold them against each other.

@@ -158,6 +158,16 @@ IoResult SyncFd(int fd) {
   return ::fsync(fd) == 0 ? kOk : Errno();
 }
 
+void StartWriteback(int fd) {
+#ifdef __linux__
+  // From the start to the end of the file: pages already on their way or
+  // clean are passed over.
+  (void)::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
 IoResult SyncFile(const std::string& path) {
   const int fd = Open(path, O_RDONLY);
   if (fd < 0) return Errno();

@@ -47,6 +47,11 @@ IoResult PReadAll(int fd, void* bytes, std::size_t n, off_t offset);
 IoResult Truncate(int fd, off_t length);
 
 IoResult SyncFd(int fd);
+// Asks the system to start putting the file's written bytes on the disk
+// without waiting for them, so that the sync that ends a long run of writes
+// finds most of the work done.  Only a hint: it makes nothing durable, and a
+// refusal is no failure (the sync reports what matters).
+void StartWriteback(int fd);
 IoResult SyncFile(const std::string& path);
 IoResult SyncDirectory(const std::string& dir);
 // The directory that holds `path` ("." for a bare name).

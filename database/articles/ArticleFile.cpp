@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <unordered_set>
 
@@ -250,18 +251,16 @@ std::string ArticleFile::BuildStateBlock(const StateSets& sets, std::int32_t art
 
 void ArticleFile::CommitIndex(ArticleRec* records, std::int32_t count, const std::string& state) {
   OpenFiles();
-  // Every record the new index names is on the disk with its maps first.
-  dat_->Flush();
   IdxHeader header = header_;
   header.recordCount = static_cast<std::uint32_t>(count);
   records[0] = header.ToRecord();
 
-  std::string bytes(static_cast<std::size_t>(count) * kRecordBytes, '\0');
-  for (std::int32_t k = 0; k < count; ++k) {
-    RecordTraits<ArticleRec>::Encode(records[k],
-                                     reinterpret_cast<std::uint8_t*>(bytes.data()) + k * kRecordBytes);
-  }
-  bytes += state;
+  // Records and state in one buffer, filled in place: one write, one copy.
+  const std::size_t recordBytes = static_cast<std::size_t>(count) * kRecordBytes;
+  std::string bytes(recordBytes + state.size(), '\0');
+  auto* out = reinterpret_cast<std::uint8_t*>(bytes.data());
+  for (std::int32_t k = 0; k < count; ++k) RecordTraits<ArticleRec>::Encode(records[k], out + k * kRecordBytes);
+  std::memcpy(bytes.data() + recordBytes, state.data(), state.size());
 
   const std::string tidName = MakeFileName(groupId_, "TID");
   FileTransaction<FileArray<ArticleRec>> trans(tidName.c_str());
@@ -269,7 +268,12 @@ void ArticleFile::CommitIndex(ArticleRec* records, std::int32_t count, const std
     FileArray<char> tid(trans.TempPath());
     if (!tid.IsOpen()) tid.WriteFailed();
     tid.WriteTail(0, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    tid.StartWriteback();
   }
+  // The temporary names nothing until the commit, so it may go to the disk
+  // while the DAT does: every record the new index names is on the disk with
+  // its maps before the rename.
+  dat_->Flush();
   // The new index is opened before it replaces the old one, and the old one
   // stays open until then: whichever way the commit goes, the open database
   // reads the index that is in place, and no open after the rename can fail.
@@ -391,6 +395,11 @@ bool ArticleFile::ReadAllRecords(ArticleRec* records) {
   records[0] = header_.ToRecord();
   const std::int32_t n = GetCount();
   return n == 0 || (idx_ && idx_->ReadRange(1, n + 1, records + 1));
+}
+
+bool ArticleFile::ReadArticleRecords(ArticleRec* records) {
+  const std::int32_t n = GetCount();
+  return n == 0 || (idx_ && idx_->ReadRange(1, n + 1, records));
 }
 
 void ArticleFile::RecountUnread() {

@@ -86,6 +86,8 @@ class ArticleFile {
   bool ReadRecord(std::int32_t i, ArticleRec& rec);
   // Reads records 0 ... count - 1 (the header first) in one transfer.
   bool ReadAllRecords(ArticleRec* records);
+  // Reads the articles' records alone: record i + 1 into records[i].
+  bool ReadArticleRecords(ArticleRec* records);
   void RecountUnread();
   static std::int32_t CountArticlesInFile(std::uint32_t groupId);
   static bool Exists(std::uint32_t groupId);

@@ -56,10 +56,11 @@ char* AppendHex(char* out, std::uint32_t value) {
 
 }  // namespace
 
-std::int32_t HashSubject(std::string_view subject) {
+std::int32_t HashSubject(std::string_view subject, IdHashCache* cache) {
   // Hashed as a NUL-terminated text: a NUL ends it.
   const std::string_view trimmed = TrimTrailingBlanks(subject);
-  return Hash(SkipRePrefixes(trimmed.substr(0, trimmed.find('\0'))));
+  const std::string_view text = SkipRePrefixes(trimmed.substr(0, trimmed.find('\0')));
+  return cache ? cache->Hash(text) : Hash(text);
 }
 
 std::int32_t HashMessageId(std::string_view messageId) { return Hash(TrimTrailingBlanks(messageId)); }

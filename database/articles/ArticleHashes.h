@@ -18,8 +18,11 @@ bool HasRePrefix(const char* text);
 // Past every leading "Re:" and the blanks after each.
 const char* SkipRePrefixes(const char* text);
 
-// HashString of the subject after TrimTrailingBlanks and SkipRePrefixes.
-std::int32_t HashSubject(std::string_view subject);
+class IdHashCache;
+
+// HashString of the subject after TrimTrailingBlanks and SkipRePrefixes;
+// with a cache, a subject hashed recently is looked up instead.
+std::int32_t HashSubject(std::string_view subject, IdHashCache* cache = nullptr);
 // HashString of the Message-ID after TrimTrailingBlanks.
 std::int32_t HashMessageId(std::string_view messageId);
 
@@ -37,7 +40,7 @@ struct ParsedReferences {
   std::string_view List() const { return {list, listLength}; }
 };
 
-// The hashes of recently seen Message-IDs.  The References of a reply
+// The hashes of recently seen Message-IDs (or subjects).  The References of a reply
 // repeat the ids of the articles just before it, and hashing them is the
 // costly part of taking an overview line; a remembered id is compared, not
 // hashed again.  Room is fixed: a newer id pushes out an older one.

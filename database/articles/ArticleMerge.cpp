@@ -64,7 +64,7 @@ void OlderReferences(const char* field, std::vector<std::int32_t>& hashes) {
 // arrays, stored ones from their record and summary line.
 class MergeReferences : public ReferenceSource {
  public:
-  MergeReferences(ArticleFile& file, NewArticlesBufX& intake, const std::vector<ArticleRec>& recs,
+  MergeReferences(ArticleFile& file, NewArticlesBufX& intake, const ArticleRec* recs,
                   std::int32_t newCount)
       : file_(file), intake_(intake), recs_(recs), newCount_(newCount) {}
 
@@ -75,13 +75,13 @@ class MergeReferences : public ReferenceSource {
       if (h) hashes.assign(h, h + count);
       return;
     }
-    const ArticleRec& rec = recs_[static_cast<std::size_t>(p)];
+    const ArticleRec& rec = recs_[p];
     if (rec.referenceHash != 0) hashes.push_back(rec.referenceHash);
   }
 
   void Older(std::int32_t p, std::vector<std::int32_t>& hashes) override {
     if (p <= newCount_) return;
-    const ArticleRec& rec = recs_[static_cast<std::size_t>(p)];
+    const ArticleRec& rec = recs_[p];
     if (!(rec.flags & kArtManyRefs)) return;
     PtrA<char> summary = file_.ReadSummaryText(rec);
     if (summary.Get()) OlderReferences(ReferenceField(summary.Get()), hashes);
@@ -90,7 +90,7 @@ class MergeReferences : public ReferenceSource {
  private:
   ArticleFile& file_;
   NewArticlesBufX& intake_;
-  const std::vector<ArticleRec>& recs_;
+  const ArticleRec* recs_;
   std::int32_t newCount_;
 };
 
@@ -191,7 +191,10 @@ struct ArticleMerge::Work {
   bool bodyChanged = false;
   bool listedChanged = false;  // some stored article's listed state changed
   // Positions 1 ... added: the received records; the kept stored ones follow.
-  std::vector<ArticleRec> recs;
+  // The intake's own array, which has room for the whole group; `spare`
+  // only for a buffer made too small for it.
+  ArticleRec* recs = nullptr;
+  std::vector<ArticleRec> spare;
   std::vector<std::int32_t> oldIndex;  // per position: index before the merge, -1 new
 };
 
@@ -203,11 +206,16 @@ bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes,
   work.intake.DropIncomplete();
   work.added = options.add ? work.intake.Count() : 0;
   const std::int32_t n = file_.GetCount();
-  work.recs.resize(static_cast<std::size_t>(work.added) + static_cast<std::size_t>(n) + 1);
-  work.oldIndex.assign(work.recs.size(), -1);
-  for (std::int32_t p = 1; p <= work.added; ++p) {
-    work.recs[static_cast<std::size_t>(p)] = work.intake.Records()[p];
+  const std::size_t room = static_cast<std::size_t>(work.added) + static_cast<std::size_t>(n) + 1;
+  BigArray<ArticleRec>& received = work.intake.Records();
+  if (received.Count() >= room) {
+    work.recs = received.Data();
+  } else {
+    work.spare.assign(received.Data(), received.Data() + work.added + 1);
+    work.spare.resize(room);
+    work.recs = work.spare.data();
   }
+  work.oldIndex.assign(room, -1);
 
   ExpireStored(work);
   work.intake.FreeTextPool();
@@ -234,8 +242,10 @@ bool ArticleMerge::MergeNewArticles(NewArticlesBuf& buffer, ChangeList& changes,
 
 void ArticleMerge::ExpireStored(Work& work) {
   const std::int32_t n = file_.GetCount();
-  std::vector<ArticleRec> stored(static_cast<std::size_t>(n) + 1);
-  if (n > 0 && !file_.ReadAllRecords(stored.data())) {
+  // Read behind the received records; each kept one then moves down, never
+  // over a record still to be looked at.
+  ArticleRec* stored = work.recs + work.added + 1;
+  if (n > 0 && !file_.ReadArticleRecords(stored)) {
     throw XError(XERR_CODE(kErrCatApp, kModArticleMerge), -1,
                  FormatString("Unable to read database file %s (%s).",
                               ArticleFile::MakeFileName(file_.GroupId(), "IDX").c_str(),
@@ -250,7 +260,7 @@ void ArticleMerge::ExpireStored(Work& work) {
   const ArticleIdTable& ids = work.intake.IdTable();
 
   for (std::int32_t i = 0; i < n; ++i) {
-    ArticleRec rec = stored[static_cast<std::size_t>(i) + 1];
+    ArticleRec rec = stored[i];
     const auto ui = static_cast<std::uint32_t>(i);
     const bool below = work.serverFirst > 0 && rec.number < static_cast<std::uint32_t>(work.serverFirst);
     // Decided anew each time: an incomplete number list, or none, says
@@ -293,9 +303,9 @@ void ArticleMerge::ExpireStored(Work& work) {
     rec.threadBits = bits;
 
     ++work.kept;
-    const std::size_t at = static_cast<std::size_t>(work.added + work.kept);
+    const std::int32_t at = work.added + work.kept;
     work.recs[at] = rec;
-    work.oldIndex[at] = i;
+    work.oldIndex[static_cast<std::size_t>(at)] = i;
   }
 }
 
@@ -309,50 +319,48 @@ void ArticleMerge::KeepUnchanged(Work& work, SetN& retrieve) {
   if (file_.WatchSets().HasWatched()) {
     SetNIterator it(file_.WatchSets().Watched().Bits());
     for (std::int32_t i; (i = it.Next()) >= 0 && i < n;) {
-      if (work.recs[static_cast<std::size_t>(i) + 1].GetBodyState() != kBodyHeaderOnly) continue;
+      if (work.recs[i + 1].GetBodyState() != kBodyHeaderOnly) continue;
       retrieve.Add(static_cast<std::uint32_t>(i));
       if (pending_) pending_->Add(static_cast<std::uint32_t>(i));
     }
   }
   if (!work.bodyChanged && !work.listedChanged) return;
-  for (std::int32_t i = 1; i <= n; ++i) work.recs[static_cast<std::size_t>(i)].threadBits &= kThreadShape;
-  file_.RewriteIndexFull(work.recs.data(), n + 1);
+  for (std::int32_t i = 1; i <= n; ++i) work.recs[i].threadBits &= kThreadShape;
+  file_.RewriteIndexFull(work.recs, n + 1);
 }
 
 void ArticleMerge::RebuildGroup(Work& work, ChangeList& changes, SetN& retrieve) {
   const std::int32_t total = work.kept + work.added + 1;
-  work.recs.resize(static_cast<std::size_t>(total));
+  ArticleRec* recs = work.recs;
   for (std::int32_t p = 1; p <= work.added; ++p) {
     std::uint16_t count = 0;
     const std::int32_t* h = work.intake.ReferenceHashes(p, count);
-    ArticleRec& rec = work.recs[static_cast<std::size_t>(p)];
+    ArticleRec& rec = recs[p];
     rec.referenceHash = count > 0 && h ? h[0] : 0;
     rec.flags = static_cast<std::uint16_t>(count > 1 ? rec.flags | kArtManyRefs : rec.flags & ~kArtManyRefs);
   }
-  Threading threading(work.recs, work.options.threading);
-  MergeReferences refs(file_, work.intake, work.recs, work.added);
+  Threading threading(recs, static_cast<std::uint32_t>(total - 1), work.options.threading);
+  MergeReferences refs(file_, work.intake, recs, work.added);
   threading.Run(refs);
   work.intake.FreeReferencePool();
 
-  std::vector<ArticleRec> placed(static_cast<std::size_t>(total));
   for (std::int32_t p = 1; p < total; ++p) {
-    const std::uint32_t place = threading.NewPlace(p);
-    placed[place] = work.recs[static_cast<std::size_t>(p)];
     const std::int32_t old = work.oldIndex[static_cast<std::size_t>(p)];
-    if (old >= 0) changes.Set(old, static_cast<std::int32_t>(place) - 1);
+    if (old >= 0) changes.Set(old, static_cast<std::int32_t>(threading.NewPlace(p)) - 1);
   }
+  threading.PutInPlace();
   // Every article of a thread shares its root's watch state.
   std::uint16_t watch = 0;
   for (std::int32_t k = 1; k < total; ++k) {
-    ArticleRec& rec = placed[static_cast<std::size_t>(k)];
+    ArticleRec& rec = recs[k];
     if (rec.threadBits & kThreadFirst) watch = WatchOf(rec);
     rec.threadBits = static_cast<std::uint16_t>((rec.threadBits & ~kWorkWatchMask) | (watch << kWorkWatchShift));
   }
-  CommitRebuilt(work, placed, retrieve);
+  CommitRebuilt(work, total, retrieve);
 }
 
-void ArticleMerge::CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, SetN& retrieve) {
-  const auto total = static_cast<std::int32_t>(placed.size());
+void ArticleMerge::CommitRebuilt(Work& work, std::int32_t total, SetN& retrieve) {
+  ArticleRec* placed = work.recs;
   bool retrieveAll = false, skipLong = false;
   std::uint16_t lineLimit = 0;
   work.props.GetRetrieveLimits(retrieveAll, skipLong, lineLimit);
@@ -360,11 +368,11 @@ void ArticleMerge::CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, Se
   TriSet watchSets;
   SetN pending;
   for (std::int32_t k = total - 1; k >= 1; --k) {
-    ArticleRec& rec = placed[static_cast<std::size_t>(k)];
+    ArticleRec& rec = placed[k];
     const auto index = static_cast<std::uint32_t>(k - 1);
     const std::uint16_t bits = rec.threadBits;
     const std::uint16_t w = WatchOf(rec);
-    const bool last = k == total - 1 || (placed[static_cast<std::size_t>(k) + 1].threadBits & kThreadFirst);
+    const bool last = k == total - 1 || (placed[k + 1].threadBits & kThreadFirst);
     const bool fetch =
         (bits & kWorkStored)
             ? w == TriSet::kWatched && rec.GetBodyState() == kBodyHeaderOnly
@@ -384,7 +392,7 @@ void ArticleMerge::CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, Se
   const ArticleFile::MergeSets old = file_.GetMergeSets();
   file_.ReplaceSets(ArticleFile::MergeSets{unread, marked, decode, watchSets, kept});
   try {
-    file_.RewriteIndexFull(placed.data(), total);
+    file_.RewriteIndexFull(placed, total);
   } catch (...) {
     file_.ReplaceSets(old);
     throw;

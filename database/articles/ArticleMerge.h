@@ -72,7 +72,7 @@ class ArticleMerge {
   void KeepUnchanged(Work& work, SetN& retrieve);
   // Threads and renumbers the group, then commits it.
   void RebuildGroup(Work& work, ChangeList& changes, SetN& retrieve);
-  void CommitRebuilt(Work& work, std::vector<ArticleRec>& placed, SetN& retrieve);
+  void CommitRebuilt(Work& work, std::int32_t total, SetN& retrieve);
 
   ArticleFile& file_;
   SetN* pending_;

@@ -24,6 +24,18 @@ void CleanInto(std::string_view text, std::string& out) {
   }
 }
 
+// The value as the summary line can hold it, copied into `room` only when
+// it holds a line break (a field holds no tab: the tab ends it).
+std::string_view CleanField(std::string_view text, std::string& room) {
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      CleanInto(text, room);
+      return room;
+    }
+  }
+  return text;
+}
+
 std::string Clean(std::string_view text) {
   std::string out;
   CleanInto(text, out);
@@ -55,7 +67,7 @@ std::uint16_t ParseLineCount(std::string_view text) {
   return static_cast<std::uint16_t>(n);
 }
 
-std::int32_t DateSeconds(const std::string& text) { return MakeDateFromHeader(text).Seconds(); }
+std::int32_t DateSeconds(std::string_view text) { return MakeDateFromHeaderText(text).Seconds(); }
 
 // The longest summary line: four fields of 1,000 bytes, three tabs, CR LF.
 constexpr std::size_t kSummaryMax = 4 * kSummaryFieldMax + 5;
@@ -185,26 +197,25 @@ void NewArticlesBufX::AddOverviewLine(std::string_view line) {
   if (number == 0) return;
   RaiseHighest(number);
   // The working texts keep their room from line to line.
-  CleanInto(NextField(rest), subject_);
-  const std::string_view subject = TrimTrailingBlanks(std::string_view(subject_));
-  CleanInto(NextField(rest), author_);
-  date_.assign(NextField(rest));
-  CleanInto(NextField(rest), messageId_);
-  const std::string_view messageId = TrimTrailingBlanks(std::string_view(messageId_));
+  const std::string_view subject = TrimTrailingBlanks(CleanField(NextField(rest), subject_));
+  const std::string_view author = CleanField(NextField(rest), author_);
+  const std::string_view date = NextField(rest);
+  const std::string_view messageId = TrimTrailingBlanks(CleanField(NextField(rest), messageId_));
 
   ArticleRec rec = template_;
   rec.number = number;
-  rec.subjectHash = HashSubject(subject);
+  // A follow-up repeats the subject of an article just before it.
+  rec.subjectHash = HashSubject(subject, &subjectHashes_);
   // Entered in the cache of ids for the References of later replies.
   rec.messageIdHash = idHashes_.Hash(messageId);
   if (ids_.MarkSeen(rec.messageIdHash, rec.subjectHash, number)) return;
-  rec.date = DateSeconds(date_);
+  rec.date = DateSeconds(date);
 
   ParseReferences(NextField(rest), refs_, &idHashes_);
   NextField(rest);  // bytes
   rec.lines = ParseLineCount(NextField(rest));
 
-  StoreSummary(rec, subject, author_, messageId, refs_.List());
+  StoreSummary(rec, subject, author, messageId, refs_.List());
   const std::int32_t position = count_ + 1;
   records_[position] = rec;
   KeepReferences(position, refs_);

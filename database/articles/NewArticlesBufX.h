@@ -128,14 +128,15 @@ class NewArticlesBufX {
   std::vector<References> references_;
   BlkFile* store_;
   SummaryBatch summaries_;
-  // Working room of the overview lines, reused from line to line.
+  // Working room of the overview lines, reused from line to line (a field
+  // is copied only to clean it).
   std::string summary_;
   std::string subject_;
   std::string author_;
   std::string messageId_;
-  std::string date_;
   ParsedReferences refs_;
   IdHashCache idHashes_;
+  IdHashCache subjectHashes_;
   ArticleRec template_;
   std::int32_t cursor_ = 1;
   FastMem textPool_;

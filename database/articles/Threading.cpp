@@ -37,14 +37,26 @@ bool CompareDateNumber(const ArticleRec& a, const ArticleRec& b) {
   return a.number < b.number;
 }
 
-Threading::Threading(std::vector<ArticleRec>& records, const ThreadOptions& options)
+Threading::Threading(ArticleRec* records, std::uint32_t n, const ThreadOptions& options)
     : records_(records),
       options_(options),
-      n_(records.empty() ? 0 : static_cast<std::uint32_t>(records.size() - 1)),
-      parent_(records.size(), 0),
-      firstChild_(records.size(), 0),
-      nextSibling_(records.size(), 0),
-      place_(records.size(), 0) {}
+      n_(n),
+      parent_(std::size_t{n} + 1, 0),
+      firstChild_(std::size_t{n} + 1, 0),
+      nextSibling_(std::size_t{n} + 1, 0),
+      place_(std::size_t{n} + 1, 0) {}
+
+void Threading::PutInPlace() {
+  for (std::uint32_t p = 1; p <= n_; ++p) {
+    // Each swap puts one record where it belongs for good.
+    while (place_[p] != p) {
+      const std::uint32_t to = place_[p];
+      if (to == 0 || to > n_) break;  // Run places every position
+      std::swap(records_[p], records_[to]);
+      std::swap(place_[p], place_[to]);
+    }
+  }
+}
 
 void Threading::Run(ReferenceSource& refs) {
   std::vector<std::uint32_t> sorted(n_);
@@ -146,7 +158,9 @@ void Threading::JoinBySubject(const std::vector<std::uint32_t>& sorted) {
 void Threading::NumberThread(std::uint32_t root, std::uint32_t& next) {
   // Depth first without recursion: a thread may be as long as the group.
   std::uint16_t watch = 0;
-  std::vector<std::pair<std::uint32_t, std::uint16_t>> stack{{root, 0}};
+  // Kept from thread to thread: a group is mostly short threads.
+  std::vector<std::pair<std::uint32_t, std::uint16_t>>& stack = numberStack_;
+  stack.assign(1, {root, 0});
   while (!stack.empty()) {
     auto [p, depth] = stack.back();
     stack.pop_back();
@@ -172,7 +186,7 @@ void Threading::NumberThread(std::uint32_t root, std::uint32_t& next) {
 
 std::uint32_t Threading::CycleMember(std::uint32_t position) {
   // Walk up until a position repeats; every walk is at most n steps.
-  if (walkMark_.size() != records_.size()) walkMark_.assign(records_.size(), 0);
+  if (walkMark_.size() != place_.size()) walkMark_.assign(place_.size(), 0);
   ++walk_;
   std::uint32_t p = position;
   while (walkMark_[p] != walk_) {

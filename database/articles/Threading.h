@@ -4,6 +4,7 @@
 // the articles are renumbered into display order (threads one after another,
 // each depth first with its root first).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "database/articles/ArticleRec.h"
@@ -48,7 +49,7 @@ class Threading {
   // records[1 ... n] are the articles (records[0] is the header's place);
   // positions are entered in the Message-ID table in position order, so
   // that of several records with one hash the lowest position is found.
-  Threading(std::vector<ArticleRec>& records, const ThreadOptions& options);
+  Threading(ArticleRec* records, std::uint32_t n, const ThreadOptions& options);
 
   // Threads and numbers every article.  Afterwards each record has thread
   // bit 1 when it is a root, its depth (at most 15) in bits 5-8, a root the
@@ -59,6 +60,11 @@ class Threading {
 
   std::uint32_t NewPlace(std::int32_t position) const { return place_[static_cast<std::size_t>(position)]; }
 
+  // Moves every record to its place, in the records themselves, following
+  // the cycles of the permutation.  NewPlace answers for the moved records
+  // afterwards (each position is then its own place).
+  void PutInPlace();
+
  private:
   void FindParents(ReferenceSource& refs, const std::vector<std::uint32_t>& sorted);
   void InsertChildByDate(std::uint32_t parent, std::uint32_t child);
@@ -67,7 +73,7 @@ class Threading {
   void NumberThread(std::uint32_t root, std::uint32_t& next);
   std::uint32_t CycleMember(std::uint32_t position);
 
-  std::vector<ArticleRec>& records_;
+  ArticleRec* records_;
   ThreadOptions options_;
   std::uint32_t n_;
   std::vector<std::uint32_t> parent_;      // 0: none
@@ -76,4 +82,5 @@ class Threading {
   std::vector<std::uint32_t> place_;       // 0: not yet placed
   std::vector<std::uint32_t> walkMark_;    // the walk of CycleMember that met a position
   std::uint32_t walk_ = 0;
+  std::vector<std::pair<std::uint32_t, std::uint16_t>> numberStack_;  // NumberThread's walk
 };

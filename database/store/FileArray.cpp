@@ -19,6 +19,11 @@ constexpr std::uint32_t kReadFailedCode = MakeErrorCode(kErrCatApp, kModRecordFi
 
 constexpr std::size_t kMoveBytes = 0x7E00;
 
+// A file that takes this much in one go (the summary lines of a fetch, a new
+// index) has the disk start on it, so that its sync does not wait for all of
+// it at once.
+constexpr std::size_t kWritebackBytes = std::size_t{1} << 20;
+
 }  // namespace
 
 FileArrayBase::FileArrayBase(std::uint16_t recordSize, const std::string& name)
@@ -64,14 +69,25 @@ bool FileArrayBase::ReadAt(std::int64_t offset, void* buf, std::size_t bytes) {
 }
 
 bool FileArrayBase::WriteAt(std::int64_t offset, const void* buf, std::size_t bytes) {
-  return Check(fd_ < 0 ? durable::IoResult(EBADF)
-               : offset < 0 ? durable::IoResult(EINVAL)
-                            : durable::PWriteAll(fd_, buf, bytes, static_cast<off_t>(offset)));
+  if (!Check(fd_ < 0 ? durable::IoResult(EBADF)
+             : offset < 0 ? durable::IoResult(EINVAL)
+                          : durable::PWriteAll(fd_, buf, bytes, static_cast<off_t>(offset)))) {
+    return false;
+  }
+  unstartedBytes_ += bytes;
+  if (unstartedBytes_ >= kWritebackBytes) StartWriteback();
+  return true;
 }
 
 bool FileArrayBase::Check(durable::IoResult result) {
   if (!result.ok()) lastError_ = result.error();
   return result.ok();
+}
+
+void FileArrayBase::StartWriteback() {
+  if (fd_ < 0) return;
+  durable::StartWriteback(fd_);
+  unstartedBytes_ = 0;
 }
 
 bool FileArrayBase::CutAt(std::int64_t length) {
@@ -154,7 +170,9 @@ void FileArrayBase::WriteBytesTail(std::int32_t i, const void* buf, std::uint16_
 }
 
 bool FileArrayBase::Sync() {
-  return Check(fd_ < 0 ? durable::IoResult(EBADF) : durable::SyncFd(fd_));
+  if (!Check(fd_ < 0 ? durable::IoResult(EBADF) : durable::SyncFd(fd_))) return false;
+  unstartedBytes_ = 0;
+  return true;
 }
 
 std::string FileArrayBase::ErrorText() const {

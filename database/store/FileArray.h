@@ -60,6 +60,9 @@ class FileArrayBase {
 
   // Forces what was written to the disk; false when that fails.
   bool Sync();
+  // Has the disk start on what was written, without waiting (a hint before a
+  // later Sync; large writes give it by themselves).
+  void StartWriteback();
 
   // "Unable to write database file %s (%s)." with the file name and the text
   // of the last error (of the open attempt when the file is not open).
@@ -89,6 +92,7 @@ class FileArrayBase {
   int openError_ = 0;  // errno of the last open attempt
   int lastError_ = 0;  // errno of the last failed transfer
   std::int64_t bytePosition_ = 0;  // where ReadBytes reads
+  std::size_t unstartedBytes_ = 0;  // written since the disk was last asked to start
 };
 
 // How a record type reaches its file; each record type specialises it:

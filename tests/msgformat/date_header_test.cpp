@@ -147,6 +147,23 @@ TEST_F(DateHeaderTest, ImpossibleDatesFallBackToNow) {
             789073509);
 }
 
+TEST_F(DateHeaderTest, TextInPlaceReadsAsTheCopiedText) {
+  // A field in the middle of a line: the view ends before the tab.
+  const std::string line = "Mon, 02 Jan 1995 14:05:09 -0500\tnext";
+  const char* texts[] = {
+      "Mon, 02 Jan 1995 14:05:09 -0500",  // read from the characters
+      "02 Jan 1995 11:05:09 (PST)",        // left to the full reading
+  };
+  for (const char* text : texts) {
+    const AbsDate copied = MakeDateFromHeader(text);
+    const AbsDate inPlace = MakeDateFromHeaderText(text);
+    EXPECT_EQ(inPlace.Seconds(), copied.Seconds()) << text;
+    EXPECT_EQ(inPlace.Zone(), copied.Zone()) << text;
+  }
+  EXPECT_EQ(MakeDateFromHeaderText(std::string_view(line).substr(0, line.find('\t'))).Seconds(),
+            789073509);
+}
+
 TEST(NumericZone, HoursAndMinutes) {
   EXPECT_EQ(NumericZoneToSeconds(530), 19800);
   EXPECT_EQ(NumericZoneToSeconds(0), 0);

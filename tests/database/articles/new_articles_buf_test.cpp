@@ -141,6 +141,21 @@ TEST_F(NewArticlesBufTest, OverviewLineMakesARecordAndItsSummary) {
   EXPECT_EQ(Summary(*buf, 2), "Short\t\t\t\r\n");
 }
 
+TEST_F(NewArticlesBufTest, LineBreaksInFieldsBecomeBlanksAndRepeatedSubjectsHashAlike) {
+  auto buf = MakeBuf();
+  buf->AddOverviewLine("1\tBroken\r\nsubject\tWho\rnot\t2 Jan 1995 14:05:09 GMT\t<a@x>\n\t\t1\t2");
+  buf->AddOverviewLine("2\tRe: Broken  subject\tWho\t2 Jan 1995 14:05:09 GMT\t<b@x>\t<a@x>\t1\t2");
+  buf->AddOverviewLine("3\tRe: Broken  subject\tWho\t2 Jan 1995 14:05:09 GMT\t<c@x>\t<a@x>\t1\t2");
+  NewArticlesBufX& x = buf->X();
+  ASSERT_EQ(x.Count(), 3);
+  EXPECT_EQ(Summary(*buf, 1), "Broken  subject\tWho not\t<a@x>\t\r\n");
+  // The id's line break is a trailing blank, trimmed before hashing.
+  EXPECT_EQ(x.Records()[1].messageIdHash, HashString("<a@x>"));
+  for (std::int32_t p = 1; p <= 3; ++p) {
+    EXPECT_EQ(x.Records()[p].subjectHash, HashString("Broken  subject")) << p;
+  }
+}
+
 TEST_F(NewArticlesBufTest, LinesBeyondTheLimitsAreIgnored) {
   auto buf = MakeBuf(2);
   for (const char* line : {"x\tbad number", "0\tzero", "-4\tnegative", "2147483648\ttoo big",
