@@ -262,8 +262,7 @@ TEST_F(OutBoxCrashTest, KilledAtRandomDuringPurgeAndCompaction) {
 
 // A message saved again keeps its head block, so the new text's blocks must
 // be marked used on the disk before the head that names them is written.
-// Enabled once the block file's in-place rewrite puts its maps out first.
-TEST_F(OutBoxCrashTest, DISABLED_KilledAtRandomDuringInPlaceSaves) {
+TEST_F(OutBoxCrashTest, KilledAtRandomDuringInPlaceSaves) {
   const std::set<Texts> states = SettledStates(true);
   KillAtRandom(true, states, [&](const TempDir& dir, const std::string& when) {
     Check(dir, states, when);
