@@ -1,5 +1,6 @@
 #include "foundation/ScannerEngine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -19,6 +20,19 @@ struct GetArea : std::streambuf {
   static const char* End(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
   static void Skip(std::streambuf& b, int count) { (b.*&GetArea::gbump)(count); }
 };
+
+bool InRun(const RunChars& inRun, const char* p) { return inRun[static_cast<unsigned char>(*p)]; }
+
+// Where the run that starts at `p` ends.  Eight characters a step, tested
+// together: a test per character with a branch on each costs more than the
+// rest of reading a header value.
+const char* RunEnd(const RunChars& inRun, const char* p, const char* end) {
+  while (end - p >= 8 && (InRun(inRun, p) & InRun(inRun, p + 1) & InRun(inRun, p + 2) & InRun(inRun, p + 3) &
+                          InRun(inRun, p + 4) & InRun(inRun, p + 5) & InRun(inRun, p + 6) & InRun(inRun, p + 7)))
+    p += 8;
+  while (p < end && InRun(inRun, p)) ++p;
+  return p;
+}
 
 int CheckedCapacity(int capacity) {
   if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
@@ -82,6 +96,15 @@ void Scanner::CountRead(const char* text, long count) {
   column_ = static_cast<int>(end - afterBreak) + (afterBreak == text ? column_ : 0);
 }
 
+void Scanner::CountRun(const RunChars& inRun, const char* text, long count) {
+  if (inRun['\r'] || inRun['\n']) {
+    CountRead(text, count);
+    return;
+  }
+  charsRead_ += count;
+  column_ += static_cast<int>(count);
+}
+
 std::string Scanner::Pending() const {
   CheckBuffer();
   std::string pending(&buffer_[tokenLength_], buffered_ - tokenLength_);
@@ -103,8 +126,7 @@ long Scanner::TakeRun(const RunChars& inRun, std::string* out) {
 }
 
 long Scanner::TakeBufferedRun(const RunChars& inRun, std::string* out) {
-  int count = 0;
-  while (count < buffered_ && inRun[static_cast<unsigned char>(buffer_[count])]) ++count;
+  const int count = static_cast<int>(RunEnd(inRun, buffer_.get(), buffer_.get() + buffered_) - buffer_.get());
   if (count == 0) return 0;
   // Buffered characters were counted when they were read.
   if (out) out->append(buffer_.get(), count);
@@ -126,12 +148,11 @@ long Scanner::TakeStreamRun(const RunChars& inRun, std::string* out) {
       if (buffer->sgetc() == std::char_traits<char>::eof()) break;
       continue;
     }
-    const char* stop = next;
-    while (stop < end && inRun[static_cast<unsigned char>(*stop)]) ++stop;
+    const char* stop = RunEnd(inRun, next, end);
     const int count = static_cast<int>(stop - next);
     if (count > 0) {
       if (out) out->append(next, count);
-      CountRead(next, count);
+      CountRun(inRun, next, count);
       previous_ = static_cast<unsigned char>(stop[-1]);
       GetArea::Skip(*buffer, count);
       taken += count;
@@ -169,6 +190,67 @@ int Scanner::Input() {
   previous_ = ch;
   inputUsed_ = true;
   return ch;
+}
+
+long Scanner::InputRun(const RunChars& inRun, std::string* out) {
+  CheckBuffer();
+  const int end = tokenLength_;
+  char* const behind = &buffer_[end];
+  const int waiting = buffered_ - end;
+  if (tokenReturned_ && waiting > 0) behind[0] = saved_;
+  const int count = static_cast<int>(RunEnd(inRun, behind, behind + waiting) - behind);
+  if (count > 0) {
+    if (out) out->append(behind, count);
+    previous_ = static_cast<unsigned char>(behind[count - 1]);
+    inputUsed_ = true;
+    std::memmove(behind, behind + count, waiting - count);
+    buffered_ -= count;
+  }
+  if (tokenReturned_ && waiting > 0) {
+    saved_ = behind[0];
+    behind[0] = '\0';
+  }
+  if (count < waiting || endPending_) return count;
+  const long fromStream = TakeStreamRun(inRun, out);
+  if (fromStream > 0) inputUsed_ = true;
+  return count + fromStream;
+}
+
+std::string_view Scanner::PeekAhead(int limit) {
+  PutBackSaved();
+  DropToken();
+  inputUsed_ = false;
+  peeked_ = 0;
+  if (trace_) return {};
+  int have = buffered_;
+  limit = std::min(limit, capacity_);
+  std::streambuf* stream = input_->good() ? input_->rdbuf() : nullptr;
+  if (have < limit && !endPending_ && stream) {
+    const char* next = GetArea::Next(*stream);
+    const int count = static_cast<int>(std::min<long>(limit - have, GetArea::End(*stream) - next));
+    // Behind the buffered characters the buffer is free: what is put there
+    // counts only once AcceptPeeked takes it.
+    if (count > 0) std::memcpy(&buffer_[have], next, count);
+    have += std::max(count, 0);
+  }
+  peeked_ = have;
+  return {buffer_.get(), static_cast<std::size_t>(have)};
+}
+
+void Scanner::AcceptPeeked(int length, int taken) {
+  if (length < 1 || length > taken || taken > peeked_ || tokenLength_ != 0)
+    XERR_INTERNAL(kErrCatLib, kModScannerEngine);
+  const int fromStream = taken - buffered_;
+  if (fromStream > 0) {
+    CountRead(&buffer_[buffered_], fromStream);
+    GetArea::Skip(*input_->rdbuf(), fromStream);
+    buffered_ = taken;
+  }
+  peeked_ = 0;
+  tokenLength_ = length;
+  saved_ = buffer_[length];
+  buffer_[length] = '\0';
+  tokenReturned_ = true;
 }
 
 void Scanner::PutBackSaved() {

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The compressed automaton of one generated scanner (see tools/README.md).
 // State `jamState` is the dead state; a state's transition on character c is
@@ -89,6 +90,11 @@ class Scanner {
   // a token.  Text() is empty afterwards.
   long TakeRun(const RunChars& inRun, std::string* out);
 
+  // For rule actions: Input() repeated for as long as `inRun` holds for the
+  // characters, appending them to `out` when given; returns their number.
+  // The first character outside the run stays where it was.
+  long InputRun(const RunChars& inRun, std::string* out);
+
   // The characters buffered behind the current token, read but not matched
   // (after a "too long" error: the ones the failed match had taken).
   std::string Pending() const;
@@ -114,6 +120,19 @@ class Scanner {
   // Wrap() and Reset().
   int MatchToken(const ScanTables& tables);
 
+  // For a scanner's own fast paths past the table walk, for tokens whose
+  // match it can tell at a glance.  PeekAhead drops the current token, as a
+  // match would, and shows the characters after it that are at hand without
+  // reading the stream: the buffered ones, then those waiting in the stream
+  // buffer, at most `limit` and never more than the buffer holds.  Nothing
+  // is taken from the stream.  With a trace attached it shows nothing, so
+  // that every token goes through the traced match.
+  std::string_view PeekAhead(int limit);
+  // Makes the first `length` peeked characters the token, as a match that
+  // looked at the first `taken` of them would (taken is length, or length
+  // + 1 when the automaton reads the character that ends the match).
+  void AcceptPeeked(int length, int taken);
+
  private:
   void PutBackSaved();
   void DropToken();
@@ -130,6 +149,9 @@ class Scanner {
   long TakeBufferedRun(const RunChars& inRun, std::string* out);
   long TakeStreamRun(const RunChars& inRun, std::string* out);
   void CountRead(const char* text, long count);
+  // Counts `count` characters that hold no CR and no LF when `inRun` lets
+  // none through, else as CountRead.
+  void CountRun(const RunChars& inRun, const char* text, long count);
   void CheckBuffer() const;
 
   int current_ = 0;         // the character being matched
@@ -152,6 +174,7 @@ class Scanner {
   bool tokenReturned_ = true;
   bool inputUsed_ = false;   // an action took characters with Input()
   std::ostream* trace_ = nullptr;
+  int peeked_ = 0;           // characters shown by the last PeekAhead()
 };
 
 // A scanner whose rule actions set a token value of type T.

@@ -33,10 +33,17 @@ RunChars AllBut(std::string_view stops) {
   return run;
 }
 
-// In a header value every character but CR, LF and NUL is a token of its
-// own that leaves the scanner in VALUE (MSGScanner.rules), so such runs are
-// taken whole.  A NUL is left to Lex(): it comes back as the end.
-const RunChars kValueRun = AllBut(std::string_view("\r\n\0", 3));
+// In a header value and in a plain body every character but CR, LF and NUL
+// is a token of its own that leaves the start condition as it is
+// (MSGScanner.rules), so such runs are taken whole.  So it is in the wire
+// form away from a line start: a dot there comes back as itself, and a dot
+// before a line end gives the same text as the dot and the line end.  A NUL
+// is left to Lex(): it comes back as the end.
+const RunChars kTextRun = AllBut(std::string_view("\r\n\0", 3));
+// At a line start of the wire form a dot is a stuffing dot or the end.
+const RunChars kNoDotRun = AllBut(std::string_view("\r\n\0.", 4));
+// A line read whole takes every character up to its CR LF.
+const RunChars kLineRun = AllBut("\r\n");
 
 // The characters of a header name, and the colon that ends one.
 const RunChars kNameRun = AllBut("\r\n :");
@@ -45,6 +52,20 @@ const RunChars kColonRun = [] {
   run[':'] = true;
   return run;
 }();
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The end of the blanks and tabs from `k` on.
+std::size_t BlanksEnd(std::string_view text, std::size_t k) {
+  while (k < text.size() && IsBlank(text[k])) ++k;
+  return k;
+}
+
+// No token could be told from the characters at hand.
+constexpr int kNoQuickMatch = -1;
+// Enough for a line end, the blanks of a continuation and the character
+// after them, as most come.
+constexpr int kValueEndPeek = 32;
 
 }  // namespace
 
@@ -68,7 +89,7 @@ void MSGScanner::Restart(int mode) {
 bool MSGScanner::LexInHeader(int& token) {
   for (;;) {
     try {
-      token = Lex();
+      token = LexHeaderToken();
       return true;
     } catch (const XError& e) {
       if (!IsTooLong(e)) throw;
@@ -77,6 +98,42 @@ bool MSGScanner::LexInHeader(int& token) {
   }
   Restart(MSGMODE_VALUE);
   return false;
+}
+
+int MSGScanner::LexHeaderToken() {
+  using namespace MSGScannerTables;
+  int token = kNoQuickMatch;
+  if (StartCondition() == HEADER) token = QuickFieldName(PeekAhead(kBufferSize));
+  else if (StartCondition() == VALUE) token = QuickValueEnd(PeekAhead(kValueEndPeek));
+  return token == kNoQuickMatch ? Lex() : token;
+}
+
+// A name that ends in a colon within the characters at hand matches the
+// field name rule, the longest match: the automaton reads the name, the
+// colon, the blanks and the one character after them.  The rule's action
+// follows.
+int MSGScanner::QuickFieldName(std::string_view ahead) {
+  std::size_t colon = 0;
+  while (colon < ahead.size() && kNameRun[static_cast<unsigned char>(ahead[colon])]) ++colon;
+  if (colon == 0 || colon == ahead.size() || ahead[colon] != ':') return kNoQuickMatch;
+  const std::size_t end = BlanksEnd(ahead, colon + 1);
+  if (end == ahead.size()) return kNoQuickMatch;
+  AcceptPeeked(static_cast<int>(end), static_cast<int>(end + 1));
+  Begin(MSGScannerTables::VALUE);
+  return MSG_FIELD_NAME;
+}
+
+// CR LF with the character after it at hand: a continuation break with its
+// blanks, or the end of the value; the automaton reads the character after
+// either.  The actions of their rules follow.
+int MSGScanner::QuickValueEnd(std::string_view ahead) {
+  if (ahead.size() < 3 || ahead[0] != '\r' || ahead[1] != '\n') return kNoQuickMatch;
+  const std::size_t end = BlanksEnd(ahead, 2);
+  if (end == ahead.size()) return kNoQuickMatch;
+  AcceptPeeked(static_cast<int>(end), static_cast<int>(end + 1));
+  if (end > 2) return ' ';
+  Begin(MSGScannerTables::HEADER);
+  return MSG_END_OF_LINE;
 }
 
 bool MSGScanner::LongRunIsName() {
@@ -90,7 +147,7 @@ void MSGScanner::SkipValue() {
   // condition.
   int token;
   while (StartCondition() == MSGScannerTables::VALUE) {
-    TakeRun(kValueRun, nullptr);
+    TakeRun(kTextRun, nullptr);
     LexInHeader(token);
   }
 }
@@ -112,7 +169,7 @@ std::uint16_t MSGScanner::NextField(std::string* name) {
 bool MSGScanner::ReadValueInto(std::string& value) {
   SetMode(MSGMODE_VALUE);
   for (;;) {
-    TakeRun(kValueRun, &value);
+    TakeRun(kTextRun, &value);
     int token;
     if (!LexInHeader(token)) {
       SkipValue();
@@ -131,11 +188,12 @@ std::string MSGScanner::ReadValue() {
 }
 
 void MSGScanner::ReadFields(MsgFields& fields) {
+  std::string value;
   for (;;) {
     std::uint16_t field = NextField();
     if (field == kFieldBody || field == kFieldEof) return;
     if (field == kFieldUnknown) continue;
-    std::string value;
+    value.clear();
     if (ReadValueInto(value)) fields.Set(field, value);
   }
 }
@@ -151,12 +209,34 @@ bool MSGScanner::ReadAddressValue(AddressHandler& handler) {
   return parser.ParseString(ReadValue(), handler);
 }
 
+long MSGScanner::TakeBodyRun(std::string* out) {
+  if (StartCondition() != MSGScannerTables::WIRE_BODY) return TakeRun(kTextRun, out);
+  if (!lineStart_) return TakeRun(kTextRun, out);
+  const long taken = TakeRun(kNoDotRun, out);
+  if (taken == 0) return 0;
+  // Each of them was a character token that cleared the line start.
+  lineStart_ = false;
+  return taken + TakeRun(kTextRun, out);
+}
+
 void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string& prefix) {
   SetMode(mode);
   const bool toWire = mode == MSGMODE_TO_WIRE;
   if (toWire) out << "\r\n";
   bool atLineStart = true;
+  auto startLine = [&](char first) {
+    // The wire form doubles a dot that starts a line.
+    if (toWire && (prefix.empty() ? first == '.' : prefix.front() == '.')) out << '.';
+    out << prefix;
+    atLineStart = false;
+  };
+  std::string run;
   for (;;) {
+    run.clear();
+    if (TakeBodyRun(&run) > 0) {
+      if (atLineStart) startLine(run.front());
+      out.write(run.data(), static_cast<std::streamsize>(run.size()));
+    }
     const int token = Lex();
     if (token == 0 || token == MSG_END_OF_BODY) break;
     if (token == MSG_END_OF_LINE || token == MSG_DOT_LINE_END) {
@@ -164,12 +244,7 @@ void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string
       atLineStart = true;
       continue;
     }
-    if (atLineStart) {
-      // The wire form doubles a dot that starts a line.
-      if (toWire && (prefix.empty() ? token == '.' : prefix.front() == '.')) out << '.';
-      out << prefix;
-      atLineStart = false;
-    }
+    if (atLineStart) startLine(static_cast<char>(token));
     out.put(static_cast<char>(token & 0xff));
   }
   if (!atLineStart) out << "\r\n";
@@ -179,6 +254,7 @@ void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string
 void MSGScanner::SkipBody() {
   SetMode(MSGMODE_WIRE_BODY);
   for (;;) {
+    TakeBodyRun(nullptr);
     const int token = Lex();
     if (token == 0 || token == MSG_END_OF_BODY) return;
   }
@@ -187,6 +263,7 @@ void MSGScanner::SkipBody() {
 int MSGScanner::ReadRestOfLine() {
   line_.assign(1, Text()[0]);
   for (;;) {
+    InputRun(kLineRun, &line_);
     const int ch = Input();
     if (ch == kEndOfInput) return MSG_LINE;
     if (ch == '\n') {

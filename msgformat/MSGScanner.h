@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "foundation/AbsDate.h"
 #include "foundation/ScannerEngine.h"
@@ -86,6 +87,13 @@ class MSGScanner : public GScanner<MSGSTYPE> {
 
  private:
   int CharToken() const { return static_cast<signed char>(Text()[0]); }
+  // Lex() in HEADER and VALUE, the common tokens there told at a glance.
+  int LexHeaderToken();
+  int QuickFieldName(std::string_view ahead);
+  int QuickValueEnd(std::string_view ahead);
+  // The characters of a body that the rules would return one token each,
+  // taken whole (TakeRun); their number.
+  long TakeBodyRun(std::string* out);
   // Lex() in a header line; false when the line was too long for the buffer
   // and has been skipped up to the next header line.
   bool LexInHeader(int& token);
