@@ -1,10 +1,14 @@
 #include "foundation/ScannerEngine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/XError.h"
 
@@ -16,29 +20,56 @@ constexpr int kTooLongId = 4191;
 // these members protected; pointers to them may be formed through a derived
 // class and used on any stream buffer.
 struct GetArea : std::streambuf {
+  static const char* Begin(std::streambuf& b) { return (b.*&GetArea::eback)(); }
   static const char* Next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
   static const char* End(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
   static void Skip(std::streambuf& b, int count) { (b.*&GetArea::gbump)(count); }
 };
 
+// The CRs and LFs among the eight characters at `p` (in memory order, so
+// for little-endian words only), found without a branch per character:
+// most text read at once holds few of them.
+class LineBreaks {
+ public:
+  explicit LineBreaks(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    lineFeeds_ = ZeroBytes(word ^ (kOnes * '\n'));
+    all_ = lineFeeds_ | ZeroBytes(word ^ (kOnes * '\r'));
+  }
+  bool Any() const { return all_ != 0; }
+  int LineFeeds() const { return std::popcount(lineFeeds_); }
+  // The index of the last of them.
+  int LastOne() const { return (63 - std::countl_zero(all_)) / 8; }
+
+ private:
+  static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  static constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  // The high bit of every byte of `v` that is 0, and no other bit.
+  static std::uint64_t ZeroBytes(std::uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); }
+
+  std::uint64_t lineFeeds_;
+  std::uint64_t all_;
+};
+
+int CheckedCapacity(int capacity) {
+  if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
+  return capacity;
+}
+
 bool InRun(const RunChars& inRun, const char* p) { return inRun[static_cast<unsigned char>(*p)]; }
 
-// Where the run that starts at `p` ends.  Eight characters a step, tested
-// together: a test per character with a branch on each costs more than the
-// rest of reading a header value.
-const char* RunEnd(const RunChars& inRun, const char* p, const char* end) {
+}  // namespace
+
+// Eight characters a step, tested together: a test per character with a
+// branch on each costs more than the rest of reading a header value.
+const char* Scanner::RunEnd(const RunChars& inRun, const char* p, const char* end) {
   while (end - p >= 8 && (InRun(inRun, p) & InRun(inRun, p + 1) & InRun(inRun, p + 2) & InRun(inRun, p + 3) &
                           InRun(inRun, p + 4) & InRun(inRun, p + 5) & InRun(inRun, p + 6) & InRun(inRun, p + 7)))
     p += 8;
   while (p < end && InRun(inRun, p)) ++p;
   return p;
 }
-
-int CheckedCapacity(int capacity) {
-  if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
-  return capacity;
-}
-}  // namespace
 
 Scanner::Scanner(std::istream& input, int capacity)
     : buffer_(new char[CheckedCapacity(capacity) + 1]()),
@@ -87,13 +118,34 @@ int Scanner::ReadStream() {
 void Scanner::CountRead(const char* text, long count) {
   charsRead_ += count;
   const char* end = text + count;
-  const char* afterBreak = text;
-  for (const char* p = text; p < end; ++p)
+  const char* afterBreak = nullptr;
+  const char* p = text;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, lf)));
+    const unsigned breaks = lineFeeds | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, cr)));
+    if (breaks == 0) continue;
+    line_ += std::popcount(lineFeeds);
+    afterBreak = p + (31 - std::countl_zero(breaks)) + 1;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      const LineBreaks breaks(p);
+      if (!breaks.Any()) continue;
+      line_ += breaks.LineFeeds();
+      afterBreak = p + breaks.LastOne() + 1;
+    }
+  }
+  for (; p < end; ++p)
     if (*p == '\n' || *p == '\r') {
       line_ += *p == '\n';
       afterBreak = p + 1;
     }
-  column_ = static_cast<int>(end - afterBreak) + (afterBreak == text ? column_ : 0);
+  column_ = afterBreak ? static_cast<int>(end - afterBreak) : column_ + static_cast<int>(count);
 }
 
 void Scanner::CountRun(const RunChars& inRun, const char* text, long count) {
@@ -216,37 +268,40 @@ long Scanner::InputRun(const RunChars& inRun, std::string* out) {
   return count + fromStream;
 }
 
-std::string_view Scanner::PeekAhead(int limit) {
+std::string_view Scanner::ViewAhead() {
   PutBackSaved();
   DropToken();
   inputUsed_ = false;
-  peeked_ = 0;
-  if (trace_) return {};
-  int have = buffered_;
-  limit = std::min(limit, capacity_);
-  std::streambuf* stream = input_->good() ? input_->rdbuf() : nullptr;
-  if (have < limit && !endPending_ && stream) {
-    const char* next = GetArea::Next(*stream);
-    const int count = static_cast<int>(std::min<long>(limit - have, GetArea::End(*stream) - next));
-    // Behind the buffered characters the buffer is free: what is put there
-    // counts only once AcceptPeeked takes it.
-    if (count > 0) std::memcpy(&buffer_[have], next, count);
-    have += std::max(count, 0);
-  }
-  peeked_ = have;
-  return {buffer_.get(), static_cast<std::size_t>(have)};
+  ahead_ = {};
+  if (trace_) return ahead_;
+  const char* const buffered = buffer_.get();
+  std::streambuf* stream = input_->good() && !endPending_ ? input_->rdbuf() : nullptr;
+  if (!stream) return ahead_ = {buffered, static_cast<std::size_t>(buffered_)};
+  const char* next = GetArea::Next(*stream);
+  const char* end = GetArea::End(*stream);
+  if (next - GetArea::Begin(*stream) >= buffered_ && std::equal(buffered, buffered + buffered_, next - buffered_))
+    return ahead_ = {next - buffered_, static_cast<std::size_t>(end - next + buffered_)};
+  // Behind the buffered characters the buffer is free: what is put there
+  // counts only once AcceptAhead takes it.
+  const int count = static_cast<int>(std::min<long>(capacity_ - buffered_, end - next));
+  if (count > 0) std::memcpy(&buffer_[buffered_], next, count);
+  return ahead_ = {buffered, static_cast<std::size_t>(buffered_ + std::max(count, 0))};
 }
 
-void Scanner::AcceptPeeked(int length, int taken) {
-  if (length < 1 || length > taken || taken > peeked_ || tokenLength_ != 0)
+void Scanner::AcceptAhead(std::size_t taken, std::size_t start, int length) {
+  const std::size_t held = std::max(taken, static_cast<std::size_t>(buffered_));
+  if (length < 1 || start + length > taken || taken > ahead_.size() || held - start > std::size_t(capacity_) ||
+      tokenLength_ != 0)
     XERR_INTERNAL(kErrCatLib, kModScannerEngine);
-  const int fromStream = taken - buffered_;
+  const long fromStream = static_cast<long>(taken) - buffered_;
   if (fromStream > 0) {
-    CountRead(&buffer_[buffered_], fromStream);
-    GetArea::Skip(*input_->rdbuf(), fromStream);
-    buffered_ = taken;
+    CountRead(ahead_.data() + buffered_, fromStream);
+    GetArea::Skip(*input_->rdbuf(), static_cast<int>(fromStream));
   }
-  peeked_ = 0;
+  // In the first case the view is the buffer itself.
+  std::memmove(buffer_.get(), ahead_.data() + start, held - start);
+  buffered_ = static_cast<int>(held - start);
+  ahead_ = {};
   tokenLength_ = length;
   saved_ = buffer_[length];
   buffer_[length] = '\0';

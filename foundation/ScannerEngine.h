@@ -95,6 +95,9 @@ class Scanner {
   // The first character outside the run stays where it was.
   long InputRun(const RunChars& inRun, std::string* out);
 
+  // Where the run of `inRun` characters that starts at `from` ends.
+  static const char* RunEnd(const RunChars& inRun, const char* from, const char* end);
+
   // The characters buffered behind the current token, read but not matched
   // (after a "too long" error: the ones the failed match had taken).
   std::string Pending() const;
@@ -120,18 +123,24 @@ class Scanner {
   // Wrap() and Reset().
   int MatchToken(const ScanTables& tables);
 
-  // For a scanner's own fast paths past the table walk, for tokens whose
-  // match it can tell at a glance.  PeekAhead drops the current token, as a
-  // match would, and shows the characters after it that are at hand without
-  // reading the stream: the buffered ones, then those waiting in the stream
-  // buffer, at most `limit` and never more than the buffer holds.  Nothing
+  // For a scanner's own fast paths past the table walk, for text whose
+  // tokens it can tell at a glance.  ViewAhead drops the current token, as
+  // a match would, and shows the characters after it that are at hand
+  // without reading the stream: the buffered ones, then those waiting in the
+  // stream buffer.  When the buffered ones are the very characters that the
+  // stream buffer holds right before its next one (as after a match that
+  // read on from there), that is all the stream buffer holds; otherwise at
+  // most the scanner's capacity, copied behind the buffered ones.  Nothing
   // is taken from the stream.  With a trace attached it shows nothing, so
   // that every token goes through the traced match.
-  std::string_view PeekAhead(int limit);
-  // Makes the first `length` peeked characters the token, as a match that
-  // looked at the first `taken` of them would (taken is length, or length
-  // + 1 when the automaton reads the character that ends the match).
-  void AcceptPeeked(int length, int taken);
+  std::string_view ViewAhead();
+  // Takes the first `taken` characters of the view, matched by the caller
+  // as tokens, as the matches would have: the last token, the `length`
+  // characters from `start` on, becomes Text(), and the ones after it that
+  // the automaton read beyond it (up to `taken`) stay buffered.  Those must
+  // fit the capacity, as in a match.  Lines, columns and characters read
+  // are counted as the matches would count them.
+  void AcceptAhead(std::size_t taken, std::size_t start, int length);
 
  private:
   void PutBackSaved();
@@ -174,7 +183,7 @@ class Scanner {
   bool tokenReturned_ = true;
   bool inputUsed_ = false;   // an action took characters with Input()
   std::ostream* trace_ = nullptr;
-  int peeked_ = 0;           // characters shown by the last PeekAhead()
+  std::string_view ahead_;    // what the last ViewAhead() showed
 };
 
 // A scanner whose rule actions set a token value of type T.

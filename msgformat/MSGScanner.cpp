@@ -103,37 +103,74 @@ bool MSGScanner::LexInHeader(int& token) {
 int MSGScanner::LexHeaderToken() {
   using namespace MSGScannerTables;
   int token = kNoQuickMatch;
-  if (StartCondition() == HEADER) token = QuickFieldName(PeekAhead(kBufferSize));
-  else if (StartCondition() == VALUE) token = QuickValueEnd(PeekAhead(kValueEndPeek));
+  if (StartCondition() == HEADER) token = QuickFieldName(ViewAhead());
+  else if (StartCondition() == VALUE) token = QuickValueEnd(ViewAhead());
   return token == kNoQuickMatch ? Lex() : token;
 }
 
-// A name that ends in a colon within the characters at hand matches the
-// field name rule, the longest match: the automaton reads the name, the
-// colon, the blanks and the one character after them.  The rule's action
-// follows.
+std::size_t MSGScanner::FieldNameEnd(std::string_view ahead, std::size_t* colon) const {
+  const std::size_t k = static_cast<std::size_t>(RunEnd(kNameRun, ahead.data(), ahead.data() + ahead.size()) - ahead.data());
+  if (k == 0 || k == ahead.size() || ahead[k] != ':') return 0;
+  const std::size_t end = BlanksEnd(ahead, k + 1);
+  if (end == ahead.size() || end >= static_cast<std::size_t>(Capacity())) return 0;
+  if (colon) *colon = k;
+  return end;
+}
+
+std::size_t MSGScanner::LineBreakEnd(std::string_view ahead, std::size_t k) const {
+  if (ahead.size() - k < 3 || ahead[k] != '\r' || ahead[k + 1] != '\n') return 0;
+  const std::size_t end = BlanksEnd(ahead, k + 2);
+  return end < ahead.size() && end - k < static_cast<std::size_t>(Capacity()) ? end : 0;
+}
+
 int MSGScanner::QuickFieldName(std::string_view ahead) {
-  std::size_t colon = 0;
-  while (colon < ahead.size() && kNameRun[static_cast<unsigned char>(ahead[colon])]) ++colon;
-  if (colon == 0 || colon == ahead.size() || ahead[colon] != ':') return kNoQuickMatch;
-  const std::size_t end = BlanksEnd(ahead, colon + 1);
-  if (end == ahead.size()) return kNoQuickMatch;
-  AcceptPeeked(static_cast<int>(end), static_cast<int>(end + 1));
+  const std::size_t end = FieldNameEnd(ahead);
+  if (end == 0) return kNoQuickMatch;
+  AcceptAhead(end + 1, 0, static_cast<int>(end));
   Begin(MSGScannerTables::VALUE);
   return MSG_FIELD_NAME;
 }
 
-// CR LF with the character after it at hand: a continuation break with its
-// blanks, or the end of the value; the automaton reads the character after
-// either.  The actions of their rules follow.
 int MSGScanner::QuickValueEnd(std::string_view ahead) {
-  if (ahead.size() < 3 || ahead[0] != '\r' || ahead[1] != '\n') return kNoQuickMatch;
-  const std::size_t end = BlanksEnd(ahead, 2);
-  if (end == ahead.size()) return kNoQuickMatch;
-  AcceptPeeked(static_cast<int>(end), static_cast<int>(end + 1));
+  const std::size_t end = LineBreakEnd(ahead, 0);
+  if (end == 0) return kNoQuickMatch;
+  AcceptAhead(end + 1, 0, static_cast<int>(end));
   if (end > 2) return ' ';
   Begin(MSGScannerTables::HEADER);
   return MSG_END_OF_LINE;
+}
+
+bool MSGScanner::QuickHeaderLine(MsgFields& fields, std::string& value) {
+  const std::string_view ahead = ViewAhead();
+  std::size_t colon;
+  const std::size_t nameEnd = FieldNameEnd(ahead, &colon);
+  if (nameEnd == 0) return false;
+  // The value's runs, joined by one blank for each continuation break.
+  std::size_t k = nameEnd;
+  std::size_t runEnd;
+  std::size_t breakEnd;
+  bool joined = false;
+  for (;;) {
+    runEnd = static_cast<std::size_t>(RunEnd(kTextRun, ahead.data() + k, ahead.data() + ahead.size()) - ahead.data());
+    breakEnd = LineBreakEnd(ahead, runEnd);
+    if (breakEnd == 0) return false;
+    if (breakEnd == runEnd + 2) break;
+    if (!joined) value.clear();
+    value.append(ahead.substr(k, runEnd - k)).push_back(' ');
+    joined = true;
+    k = breakEnd;
+  }
+  // NextField's lookup: leading tabs skipped, up to the colon.
+  std::size_t name = 0;
+  while (ahead[name] == '\t') ++name;
+  const std::uint16_t field = MsgFields::FieldIndex(ahead.substr(name, colon - name));
+  if (field != kFieldUnknown) {
+    if (joined) fields.Set(field, value.append(ahead.substr(k, runEnd - k)));
+    else fields.Set(field, ahead.substr(k, runEnd - k));
+  }
+  AcceptAhead(runEnd + 3, runEnd, 2);
+  SetMode(MSGMODE_HEADER);
+  return true;
 }
 
 bool MSGScanner::LongRunIsName() {
@@ -190,6 +227,11 @@ std::string MSGScanner::ReadValue() {
 void MSGScanner::ReadFields(MsgFields& fields) {
   std::string value;
   for (;;) {
+    if (StartCondition() != MSGScannerTables::VALUE) {
+      // What NextField would do first.
+      SetMode(MSGMODE_HEADER);
+      if (QuickHeaderLine(fields, value)) continue;
+    }
     std::uint16_t field = NextField();
     if (field == kFieldBody || field == kFieldEof) return;
     if (field == kFieldUnknown) continue;

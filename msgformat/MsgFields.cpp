@@ -37,6 +37,9 @@ struct NameIndex {
   // The rows of length n are rows[first[n]] up to rows[first[n + 1]].
   std::array<std::uint8_t, kLongest + 2> first{};
   std::array<std::uint8_t, kMsgRealFieldCount> rows{};
+  // The first letter of each row's name in lower case (the names are ASCII,
+  // and for ASCII AnsiLower is this).
+  std::array<unsigned char, kMsgRealFieldCount> initials{};
 
   constexpr NameIndex() {
     std::size_t next = 0;
@@ -46,6 +49,11 @@ struct NameIndex {
         if (MsgFieldTable[i].name.size() == n) rows[next++] = static_cast<std::uint8_t>(i);
     }
     first[kLongest + 1] = static_cast<std::uint8_t>(next);
+    for (std::size_t i = 0; i < kMsgRealFieldCount; ++i) {
+      const unsigned char c = static_cast<unsigned char>(MsgFieldTable[i].name.front());
+      if (c >= 0x80) throw "header names are ASCII";
+      initials[i] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    }
   }
 };
 
@@ -59,9 +67,10 @@ std::uint16_t MsgFields::FieldIndex(std::string_view name) {
   if (name.empty() || name.size() > NameIndex::kLongest) return kFieldUnknown;
   const unsigned char initial = AnsiLower(static_cast<unsigned char>(name.front()));
   for (std::size_t k = kNameIndex.first[name.size()]; k < kNameIndex.first[name.size() + 1]; ++k) {
-    const std::string_view row = MsgFieldTable[kNameIndex.rows[k]].name;
-    if (AnsiLower(static_cast<unsigned char>(row.front())) == initial && CompareAnsiNoCase(name, row) == 0)
-      return kNameIndex.rows[k];
+    const std::uint8_t row = kNameIndex.rows[k];
+    if (kNameIndex.initials[row] != initial) continue;
+    // Most names come as the table writes them.
+    if (name == MsgFieldTable[row].name || CompareAnsiNoCase(name, MsgFieldTable[row].name) == 0) return row;
   }
   return kFieldUnknown;
 }
