@@ -26,6 +26,15 @@ struct GetArea : std::streambuf {
   static void Skip(std::streambuf& b, int count) { (b.*&GetArea::gbump)(count); }
 };
 
+// The set bits of `mask`, mostly one or none: without a popcount
+// instruction in the baseline, std::popcount is a library call.
+template <class Mask>
+int Bits(Mask mask) {
+  int count = 0;
+  for (; mask != 0; mask &= mask - 1) ++count;
+  return count;
+}
+
 // The CRs and LFs among the eight characters at `p` (in memory order, so
 // for little-endian words only), found without a branch per character:
 // most text read at once holds few of them.
@@ -38,7 +47,7 @@ class LineBreaks {
     all_ = lineFeeds_ | ZeroBytes(word ^ (kOnes * '\r'));
   }
   bool Any() const { return all_ != 0; }
-  int LineFeeds() const { return std::popcount(lineFeeds_); }
+  int LineFeeds() const { return Bits(lineFeeds_); }
   // The index of the last of them.
   int LastOne() const { return (63 - std::countl_zero(all_)) / 8; }
 
@@ -60,6 +69,24 @@ int CheckedCapacity(int capacity) {
 bool InRun(const RunChars& inRun, const char* p) { return inRun[static_cast<unsigned char>(*p)]; }
 
 }  // namespace
+
+const char* Scanner::FindFirstOf(std::string_view stops, const char* from, const char* end) {
+#if defined(__SSE2__)
+  if (stops.size() <= 4) {
+    __m128i stop[4];
+    for (std::size_t i = 0; i < 4; ++i) stop[i] = _mm_set1_epi8(stops[i < stops.size() ? i : 0]);
+    for (; end - from >= 16; from += 16) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, stop[0]), _mm_cmpeq_epi8(chars, stop[1])),
+                                         _mm_or_si128(_mm_cmpeq_epi8(chars, stop[2]), _mm_cmpeq_epi8(chars, stop[3])));
+      if (const int mask = _mm_movemask_epi8(found)) return from + std::countr_zero(static_cast<unsigned>(mask));
+    }
+  }
+#endif
+  for (; from < end; ++from)
+    if (stops.find(*from) != std::string_view::npos) return from;
+  return end;
+}
 
 // Eight characters a step, tested together: a test per character with a
 // branch on each costs more than the rest of reading a header value.
@@ -123,13 +150,20 @@ void Scanner::CountRead(const char* text, long count) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
-  for (; end - p >= 16; p += 16) {
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, lf)));
-    const unsigned breaks = lineFeeds | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, cr)));
-    if (breaks == 0) continue;
-    line_ += std::popcount(lineFeeds);
-    afterBreak = p + (31 - std::countl_zero(breaks)) + 1;
+  // Sixteen characters a step; the last step ends at the end and counts
+  // only the characters that the steps before did not.
+  const auto countBlock = [&](const char* block, unsigned fresh) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, lf))) & fresh;
+    const unsigned breaks = lineFeeds | (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, cr))) & fresh);
+    if (breaks == 0) return;
+    line_ += Bits(lineFeeds);
+    afterBreak = block + (31 - std::countl_zero(breaks)) + 1;
+  };
+  if (count >= 16) {
+    for (; end - p >= 16; p += 16) countBlock(p, 0xffffu);
+    if (p < end) countBlock(end - 16, (0xffffu << (16 - (end - p))) & 0xffffu);
+    p = end;
   }
 #endif
   if constexpr (std::endian::native == std::endian::little) {

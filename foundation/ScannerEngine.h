@@ -97,6 +97,9 @@ class Scanner {
 
   // Where the run of `inRun` characters that starts at `from` ends.
   static const char* RunEnd(const RunChars& inRun, const char* from, const char* end);
+  // The same for a run of every character but `stops`, sixteen characters a
+  // step when there are at most four of them.
+  static const char* FindFirstOf(std::string_view stops, const char* from, const char* end);
 
   // The characters buffered behind the current token, read but not matched
   // (after a "too long" error: the ones the failed match had taken).

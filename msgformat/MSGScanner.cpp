@@ -39,14 +39,16 @@ RunChars AllBut(std::string_view stops) {
 // form away from a line start: a dot there comes back as itself, and a dot
 // before a line end gives the same text as the dot and the line end.  A NUL
 // is left to Lex(): it comes back as the end.
-const RunChars kTextRun = AllBut(std::string_view("\r\n\0", 3));
+constexpr std::string_view kTextStops("\r\n\0", 3);
+const RunChars kTextRun = AllBut(kTextStops);
 // At a line start of the wire form a dot is a stuffing dot or the end.
 const RunChars kNoDotRun = AllBut(std::string_view("\r\n\0.", 4));
 // A line read whole takes every character up to its CR LF.
 const RunChars kLineRun = AllBut("\r\n");
 
 // The characters of a header name, and the colon that ends one.
-const RunChars kNameRun = AllBut("\r\n :");
+constexpr std::string_view kNameStops("\r\n :");
+const RunChars kNameRun = AllBut(kNameStops);
 const RunChars kColonRun = [] {
   RunChars run{};
   run[':'] = true;
@@ -109,7 +111,8 @@ int MSGScanner::LexHeaderToken() {
 }
 
 std::size_t MSGScanner::FieldNameEnd(std::string_view ahead, std::size_t* colon) const {
-  const std::size_t k = static_cast<std::size_t>(RunEnd(kNameRun, ahead.data(), ahead.data() + ahead.size()) - ahead.data());
+  const std::size_t k =
+      static_cast<std::size_t>(FindFirstOf(kNameStops, ahead.data(), ahead.data() + ahead.size()) - ahead.data());
   if (k == 0 || k == ahead.size() || ahead[k] != ':') return 0;
   const std::size_t end = BlanksEnd(ahead, k + 1);
   if (end == ahead.size() || end >= static_cast<std::size_t>(Capacity())) return 0;
@@ -151,7 +154,8 @@ bool MSGScanner::QuickHeaderLine(MsgFields& fields, std::string& value) {
   std::size_t breakEnd;
   bool joined = false;
   for (;;) {
-    runEnd = static_cast<std::size_t>(RunEnd(kTextRun, ahead.data() + k, ahead.data() + ahead.size()) - ahead.data());
+    runEnd =
+        static_cast<std::size_t>(FindFirstOf(kTextStops, ahead.data() + k, ahead.data() + ahead.size()) - ahead.data());
     breakEnd = LineBreakEnd(ahead, runEnd);
     if (breakEnd == 0) return false;
     if (breakEnd == runEnd + 2) break;
