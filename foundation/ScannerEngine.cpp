@@ -1,9 +1,14 @@
 #include "foundation/ScannerEngine.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/XError.h"
 
@@ -15,16 +20,83 @@ constexpr int kTooLongId = 4191;
 // these members protected; pointers to them may be formed through a derived
 // class and used on any stream buffer.
 struct GetArea : std::streambuf {
+  static const char* Begin(std::streambuf& b) { return (b.*&GetArea::eback)(); }
   static const char* Next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
   static const char* End(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
   static void Skip(std::streambuf& b, int count) { (b.*&GetArea::gbump)(count); }
+};
+
+// The set bits of `mask`, mostly one or none: without a popcount
+// instruction in the baseline, std::popcount is a library call.
+template <class Mask>
+int Bits(Mask mask) {
+  int count = 0;
+  for (; mask != 0; mask &= mask - 1) ++count;
+  return count;
+}
+
+// The CRs and LFs among the eight characters at `p` (in memory order, so
+// for little-endian words only), found without a branch per character:
+// most text read at once holds few of them.
+class LineBreaks {
+ public:
+  explicit LineBreaks(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    lineFeeds_ = ZeroBytes(word ^ (kOnes * '\n'));
+    all_ = lineFeeds_ | ZeroBytes(word ^ (kOnes * '\r'));
+  }
+  bool Any() const { return all_ != 0; }
+  int LineFeeds() const { return Bits(lineFeeds_); }
+  // The index of the last of them.
+  int LastOne() const { return (63 - std::countl_zero(all_)) / 8; }
+
+ private:
+  static constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  static constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  // The high bit of every byte of `v` that is 0, and no other bit.
+  static std::uint64_t ZeroBytes(std::uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); }
+
+  std::uint64_t lineFeeds_;
+  std::uint64_t all_;
 };
 
 int CheckedCapacity(int capacity) {
   if (capacity < 1) XERR_INTERNAL(kErrCatLib, kModScannerEngine);
   return capacity;
 }
+
+bool InRun(const RunChars& inRun, const char* p) { return inRun[static_cast<unsigned char>(*p)]; }
+
 }  // namespace
+
+const char* Scanner::FindFirstOf(std::string_view stops, const char* from, const char* end) {
+#if defined(__SSE2__)
+  if (stops.size() <= 4) {
+    __m128i stop[4];
+    for (std::size_t i = 0; i < 4; ++i) stop[i] = _mm_set1_epi8(stops[i < stops.size() ? i : 0]);
+    for (; end - from >= 16; from += 16) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, stop[0]), _mm_cmpeq_epi8(chars, stop[1])),
+                                         _mm_or_si128(_mm_cmpeq_epi8(chars, stop[2]), _mm_cmpeq_epi8(chars, stop[3])));
+      if (const int mask = _mm_movemask_epi8(found)) return from + std::countr_zero(static_cast<unsigned>(mask));
+    }
+  }
+#endif
+  for (; from < end; ++from)
+    if (stops.find(*from) != std::string_view::npos) return from;
+  return end;
+}
+
+// Eight characters a step, tested together: a test per character with a
+// branch on each costs more than the rest of reading a header value.
+const char* Scanner::RunEnd(const RunChars& inRun, const char* p, const char* end) {
+  while (end - p >= 8 && (InRun(inRun, p) & InRun(inRun, p + 1) & InRun(inRun, p + 2) & InRun(inRun, p + 3) &
+                          InRun(inRun, p + 4) & InRun(inRun, p + 5) & InRun(inRun, p + 6) & InRun(inRun, p + 7)))
+    p += 8;
+  while (p < end && InRun(inRun, p)) ++p;
+  return p;
+}
 
 Scanner::Scanner(std::istream& input, int capacity)
     : buffer_(new char[CheckedCapacity(capacity) + 1]()),
@@ -73,13 +145,50 @@ int Scanner::ReadStream() {
 void Scanner::CountRead(const char* text, long count) {
   charsRead_ += count;
   const char* end = text + count;
-  const char* afterBreak = text;
-  for (const char* p = text; p < end; ++p)
+  const char* afterBreak = nullptr;
+  const char* p = text;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  // Sixteen characters a step; the last step ends at the end and counts
+  // only the characters that the steps before did not.
+  const auto countBlock = [&](const char* block, unsigned fresh) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, lf))) & fresh;
+    const unsigned breaks = lineFeeds | (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, cr))) & fresh);
+    if (breaks == 0) return;
+    line_ += Bits(lineFeeds);
+    afterBreak = block + (31 - std::countl_zero(breaks)) + 1;
+  };
+  if (count >= 16) {
+    for (; end - p >= 16; p += 16) countBlock(p, 0xffffu);
+    if (p < end) countBlock(end - 16, (0xffffu << (16 - (end - p))) & 0xffffu);
+    p = end;
+  }
+#endif
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      const LineBreaks breaks(p);
+      if (!breaks.Any()) continue;
+      line_ += breaks.LineFeeds();
+      afterBreak = p + breaks.LastOne() + 1;
+    }
+  }
+  for (; p < end; ++p)
     if (*p == '\n' || *p == '\r') {
       line_ += *p == '\n';
       afterBreak = p + 1;
     }
-  column_ = static_cast<int>(end - afterBreak) + (afterBreak == text ? column_ : 0);
+  column_ = afterBreak ? static_cast<int>(end - afterBreak) : column_ + static_cast<int>(count);
+}
+
+void Scanner::CountRun(const RunChars& inRun, const char* text, long count) {
+  if (inRun['\r'] || inRun['\n']) {
+    CountRead(text, count);
+    return;
+  }
+  charsRead_ += count;
+  column_ += static_cast<int>(count);
 }
 
 std::string Scanner::Pending() const {
@@ -103,8 +212,7 @@ long Scanner::TakeRun(const RunChars& inRun, std::string* out) {
 }
 
 long Scanner::TakeBufferedRun(const RunChars& inRun, std::string* out) {
-  int count = 0;
-  while (count < buffered_ && inRun[static_cast<unsigned char>(buffer_[count])]) ++count;
+  const int count = static_cast<int>(RunEnd(inRun, buffer_.get(), buffer_.get() + buffered_) - buffer_.get());
   if (count == 0) return 0;
   // Buffered characters were counted when they were read.
   if (out) out->append(buffer_.get(), count);
@@ -126,12 +234,11 @@ long Scanner::TakeStreamRun(const RunChars& inRun, std::string* out) {
       if (buffer->sgetc() == std::char_traits<char>::eof()) break;
       continue;
     }
-    const char* stop = next;
-    while (stop < end && inRun[static_cast<unsigned char>(*stop)]) ++stop;
+    const char* stop = RunEnd(inRun, next, end);
     const int count = static_cast<int>(stop - next);
     if (count > 0) {
       if (out) out->append(next, count);
-      CountRead(next, count);
+      CountRun(inRun, next, count);
       previous_ = static_cast<unsigned char>(stop[-1]);
       GetArea::Skip(*buffer, count);
       taken += count;
@@ -169,6 +276,70 @@ int Scanner::Input() {
   previous_ = ch;
   inputUsed_ = true;
   return ch;
+}
+
+long Scanner::InputRun(const RunChars& inRun, std::string* out) {
+  CheckBuffer();
+  const int end = tokenLength_;
+  char* const behind = &buffer_[end];
+  const int waiting = buffered_ - end;
+  if (tokenReturned_ && waiting > 0) behind[0] = saved_;
+  const int count = static_cast<int>(RunEnd(inRun, behind, behind + waiting) - behind);
+  if (count > 0) {
+    if (out) out->append(behind, count);
+    previous_ = static_cast<unsigned char>(behind[count - 1]);
+    inputUsed_ = true;
+    std::memmove(behind, behind + count, waiting - count);
+    buffered_ -= count;
+  }
+  if (tokenReturned_ && waiting > 0) {
+    saved_ = behind[0];
+    behind[0] = '\0';
+  }
+  if (count < waiting || endPending_) return count;
+  const long fromStream = TakeStreamRun(inRun, out);
+  if (fromStream > 0) inputUsed_ = true;
+  return count + fromStream;
+}
+
+std::string_view Scanner::ViewAhead() {
+  PutBackSaved();
+  DropToken();
+  inputUsed_ = false;
+  ahead_ = {};
+  if (trace_) return ahead_;
+  const char* const buffered = buffer_.get();
+  std::streambuf* stream = input_->good() && !endPending_ ? input_->rdbuf() : nullptr;
+  if (!stream) return ahead_ = {buffered, static_cast<std::size_t>(buffered_)};
+  const char* next = GetArea::Next(*stream);
+  const char* end = GetArea::End(*stream);
+  if (next - GetArea::Begin(*stream) >= buffered_ && std::equal(buffered, buffered + buffered_, next - buffered_))
+    return ahead_ = {next - buffered_, static_cast<std::size_t>(end - next + buffered_)};
+  // Behind the buffered characters the buffer is free: what is put there
+  // counts only once AcceptAhead takes it.
+  const int count = static_cast<int>(std::min<long>(capacity_ - buffered_, end - next));
+  if (count > 0) std::memcpy(&buffer_[buffered_], next, count);
+  return ahead_ = {buffered, static_cast<std::size_t>(buffered_ + std::max(count, 0))};
+}
+
+void Scanner::AcceptAhead(std::size_t taken, std::size_t start, int length) {
+  const std::size_t held = std::max(taken, static_cast<std::size_t>(buffered_));
+  if (length < 1 || start + length > taken || taken > ahead_.size() || held - start > std::size_t(capacity_) ||
+      tokenLength_ != 0)
+    XERR_INTERNAL(kErrCatLib, kModScannerEngine);
+  const long fromStream = static_cast<long>(taken) - buffered_;
+  if (fromStream > 0) {
+    CountRead(ahead_.data() + buffered_, fromStream);
+    GetArea::Skip(*input_->rdbuf(), static_cast<int>(fromStream));
+  }
+  // In the first case the view is the buffer itself.
+  std::memmove(buffer_.get(), ahead_.data() + start, held - start);
+  buffered_ = static_cast<int>(held - start);
+  ahead_ = {};
+  tokenLength_ = length;
+  saved_ = buffer_[length];
+  buffer_[length] = '\0';
+  tokenReturned_ = true;
 }
 
 void Scanner::PutBackSaved() {

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The compressed automaton of one generated scanner (see tools/README.md).
 // State `jamState` is the dead state; a state's transition on character c is
@@ -89,6 +90,17 @@ class Scanner {
   // a token.  Text() is empty afterwards.
   long TakeRun(const RunChars& inRun, std::string* out);
 
+  // For rule actions: Input() repeated for as long as `inRun` holds for the
+  // characters, appending them to `out` when given; returns their number.
+  // The first character outside the run stays where it was.
+  long InputRun(const RunChars& inRun, std::string* out);
+
+  // Where the run of `inRun` characters that starts at `from` ends.
+  static const char* RunEnd(const RunChars& inRun, const char* from, const char* end);
+  // The same for a run of every character but `stops`, sixteen characters a
+  // step when there are at most four of them.
+  static const char* FindFirstOf(std::string_view stops, const char* from, const char* end);
+
   // The characters buffered behind the current token, read but not matched
   // (after a "too long" error: the ones the failed match had taken).
   std::string Pending() const;
@@ -114,6 +126,25 @@ class Scanner {
   // Wrap() and Reset().
   int MatchToken(const ScanTables& tables);
 
+  // For a scanner's own fast paths past the table walk, for text whose
+  // tokens it can tell at a glance.  ViewAhead drops the current token, as
+  // a match would, and shows the characters after it that are at hand
+  // without reading the stream: the buffered ones, then those waiting in the
+  // stream buffer.  When the buffered ones are the very characters that the
+  // stream buffer holds right before its next one (as after a match that
+  // read on from there), that is all the stream buffer holds; otherwise at
+  // most the scanner's capacity, copied behind the buffered ones.  Nothing
+  // is taken from the stream.  With a trace attached it shows nothing, so
+  // that every token goes through the traced match.
+  std::string_view ViewAhead();
+  // Takes the first `taken` characters of the view, matched by the caller
+  // as tokens, as the matches would have: the last token, the `length`
+  // characters from `start` on, becomes Text(), and the ones after it that
+  // the automaton read beyond it (up to `taken`) stay buffered.  Those must
+  // fit the capacity, as in a match.  Lines, columns and characters read
+  // are counted as the matches would count them.
+  void AcceptAhead(std::size_t taken, std::size_t start, int length);
+
  private:
   void PutBackSaved();
   void DropToken();
@@ -130,6 +161,9 @@ class Scanner {
   long TakeBufferedRun(const RunChars& inRun, std::string* out);
   long TakeStreamRun(const RunChars& inRun, std::string* out);
   void CountRead(const char* text, long count);
+  // Counts `count` characters that hold no CR and no LF when `inRun` lets
+  // none through, else as CountRead.
+  void CountRun(const RunChars& inRun, const char* text, long count);
   void CheckBuffer() const;
 
   int current_ = 0;         // the character being matched
@@ -152,6 +186,7 @@ class Scanner {
   bool tokenReturned_ = true;
   bool inputUsed_ = false;   // an action took characters with Input()
   std::ostream* trace_ = nullptr;
+  std::string_view ahead_;    // what the last ViewAhead() showed
 };
 
 // A scanner whose rule actions set a token value of type T.

@@ -33,18 +33,41 @@ RunChars AllBut(std::string_view stops) {
   return run;
 }
 
-// In a header value every character but CR, LF and NUL is a token of its
-// own that leaves the scanner in VALUE (MSGScanner.rules), so such runs are
-// taken whole.  A NUL is left to Lex(): it comes back as the end.
-const RunChars kValueRun = AllBut(std::string_view("\r\n\0", 3));
+// In a header value and in a plain body every character but CR, LF and NUL
+// is a token of its own that leaves the start condition as it is
+// (MSGScanner.rules), so such runs are taken whole.  So it is in the wire
+// form away from a line start: a dot there comes back as itself, and a dot
+// before a line end gives the same text as the dot and the line end.  A NUL
+// is left to Lex(): it comes back as the end.
+constexpr std::string_view kTextStops("\r\n\0", 3);
+const RunChars kTextRun = AllBut(kTextStops);
+// At a line start of the wire form a dot is a stuffing dot or the end.
+const RunChars kNoDotRun = AllBut(std::string_view("\r\n\0.", 4));
+// A line read whole takes every character up to its CR LF.
+const RunChars kLineRun = AllBut("\r\n");
 
 // The characters of a header name, and the colon that ends one.
-const RunChars kNameRun = AllBut("\r\n :");
+constexpr std::string_view kNameStops("\r\n :");
+const RunChars kNameRun = AllBut(kNameStops);
 const RunChars kColonRun = [] {
   RunChars run{};
   run[':'] = true;
   return run;
 }();
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The end of the blanks and tabs from `k` on.
+std::size_t BlanksEnd(std::string_view text, std::size_t k) {
+  while (k < text.size() && IsBlank(text[k])) ++k;
+  return k;
+}
+
+// No token could be told from the characters at hand.
+constexpr int kNoQuickMatch = -1;
+// Enough for a line end, the blanks of a continuation and the character
+// after them, as most come.
+constexpr int kValueEndPeek = 32;
 
 }  // namespace
 
@@ -68,7 +91,7 @@ void MSGScanner::Restart(int mode) {
 bool MSGScanner::LexInHeader(int& token) {
   for (;;) {
     try {
-      token = Lex();
+      token = LexHeaderToken();
       return true;
     } catch (const XError& e) {
       if (!IsTooLong(e)) throw;
@@ -77,6 +100,81 @@ bool MSGScanner::LexInHeader(int& token) {
   }
   Restart(MSGMODE_VALUE);
   return false;
+}
+
+int MSGScanner::LexHeaderToken() {
+  using namespace MSGScannerTables;
+  int token = kNoQuickMatch;
+  if (StartCondition() == HEADER) token = QuickFieldName(ViewAhead());
+  else if (StartCondition() == VALUE) token = QuickValueEnd(ViewAhead());
+  return token == kNoQuickMatch ? Lex() : token;
+}
+
+std::size_t MSGScanner::FieldNameEnd(std::string_view ahead, std::size_t* colon) const {
+  const std::size_t k =
+      static_cast<std::size_t>(FindFirstOf(kNameStops, ahead.data(), ahead.data() + ahead.size()) - ahead.data());
+  if (k == 0 || k == ahead.size() || ahead[k] != ':') return 0;
+  const std::size_t end = BlanksEnd(ahead, k + 1);
+  if (end == ahead.size() || end >= static_cast<std::size_t>(Capacity())) return 0;
+  if (colon) *colon = k;
+  return end;
+}
+
+std::size_t MSGScanner::LineBreakEnd(std::string_view ahead, std::size_t k) const {
+  if (ahead.size() - k < 3 || ahead[k] != '\r' || ahead[k + 1] != '\n') return 0;
+  const std::size_t end = BlanksEnd(ahead, k + 2);
+  return end < ahead.size() && end - k < static_cast<std::size_t>(Capacity()) ? end : 0;
+}
+
+int MSGScanner::QuickFieldName(std::string_view ahead) {
+  const std::size_t end = FieldNameEnd(ahead);
+  if (end == 0) return kNoQuickMatch;
+  AcceptAhead(end + 1, 0, static_cast<int>(end));
+  Begin(MSGScannerTables::VALUE);
+  return MSG_FIELD_NAME;
+}
+
+int MSGScanner::QuickValueEnd(std::string_view ahead) {
+  const std::size_t end = LineBreakEnd(ahead, 0);
+  if (end == 0) return kNoQuickMatch;
+  AcceptAhead(end + 1, 0, static_cast<int>(end));
+  if (end > 2) return ' ';
+  Begin(MSGScannerTables::HEADER);
+  return MSG_END_OF_LINE;
+}
+
+bool MSGScanner::QuickHeaderLine(MsgFields& fields, std::string& value) {
+  const std::string_view ahead = ViewAhead();
+  std::size_t colon;
+  const std::size_t nameEnd = FieldNameEnd(ahead, &colon);
+  if (nameEnd == 0) return false;
+  // The value's runs, joined by one blank for each continuation break.
+  std::size_t k = nameEnd;
+  std::size_t runEnd;
+  std::size_t breakEnd;
+  bool joined = false;
+  for (;;) {
+    runEnd =
+        static_cast<std::size_t>(FindFirstOf(kTextStops, ahead.data() + k, ahead.data() + ahead.size()) - ahead.data());
+    breakEnd = LineBreakEnd(ahead, runEnd);
+    if (breakEnd == 0) return false;
+    if (breakEnd == runEnd + 2) break;
+    if (!joined) value.clear();
+    value.append(ahead.substr(k, runEnd - k)).push_back(' ');
+    joined = true;
+    k = breakEnd;
+  }
+  // NextField's lookup: leading tabs skipped, up to the colon.
+  std::size_t name = 0;
+  while (ahead[name] == '\t') ++name;
+  const std::uint16_t field = MsgFields::FieldIndex(ahead.substr(name, colon - name));
+  if (field != kFieldUnknown) {
+    if (joined) fields.Set(field, value.append(ahead.substr(k, runEnd - k)));
+    else fields.Set(field, ahead.substr(k, runEnd - k));
+  }
+  AcceptAhead(runEnd + 3, runEnd, 2);
+  SetMode(MSGMODE_HEADER);
+  return true;
 }
 
 bool MSGScanner::LongRunIsName() {
@@ -90,7 +188,7 @@ void MSGScanner::SkipValue() {
   // condition.
   int token;
   while (StartCondition() == MSGScannerTables::VALUE) {
-    TakeRun(kValueRun, nullptr);
+    TakeRun(kTextRun, nullptr);
     LexInHeader(token);
   }
 }
@@ -112,7 +210,7 @@ std::uint16_t MSGScanner::NextField(std::string* name) {
 bool MSGScanner::ReadValueInto(std::string& value) {
   SetMode(MSGMODE_VALUE);
   for (;;) {
-    TakeRun(kValueRun, &value);
+    TakeRun(kTextRun, &value);
     int token;
     if (!LexInHeader(token)) {
       SkipValue();
@@ -131,11 +229,17 @@ std::string MSGScanner::ReadValue() {
 }
 
 void MSGScanner::ReadFields(MsgFields& fields) {
+  std::string value;
   for (;;) {
+    if (StartCondition() != MSGScannerTables::VALUE) {
+      // What NextField would do first.
+      SetMode(MSGMODE_HEADER);
+      if (QuickHeaderLine(fields, value)) continue;
+    }
     std::uint16_t field = NextField();
     if (field == kFieldBody || field == kFieldEof) return;
     if (field == kFieldUnknown) continue;
-    std::string value;
+    value.clear();
     if (ReadValueInto(value)) fields.Set(field, value);
   }
 }
@@ -151,12 +255,34 @@ bool MSGScanner::ReadAddressValue(AddressHandler& handler) {
   return parser.ParseString(ReadValue(), handler);
 }
 
+long MSGScanner::TakeBodyRun(std::string* out) {
+  if (StartCondition() != MSGScannerTables::WIRE_BODY) return TakeRun(kTextRun, out);
+  if (!lineStart_) return TakeRun(kTextRun, out);
+  const long taken = TakeRun(kNoDotRun, out);
+  if (taken == 0) return 0;
+  // Each of them was a character token that cleared the line start.
+  lineStart_ = false;
+  return taken + TakeRun(kTextRun, out);
+}
+
 void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string& prefix) {
   SetMode(mode);
   const bool toWire = mode == MSGMODE_TO_WIRE;
   if (toWire) out << "\r\n";
   bool atLineStart = true;
+  auto startLine = [&](char first) {
+    // The wire form doubles a dot that starts a line.
+    if (toWire && (prefix.empty() ? first == '.' : prefix.front() == '.')) out << '.';
+    out << prefix;
+    atLineStart = false;
+  };
+  std::string run;
   for (;;) {
+    run.clear();
+    if (TakeBodyRun(&run) > 0) {
+      if (atLineStart) startLine(run.front());
+      out.write(run.data(), static_cast<std::streamsize>(run.size()));
+    }
     const int token = Lex();
     if (token == 0 || token == MSG_END_OF_BODY) break;
     if (token == MSG_END_OF_LINE || token == MSG_DOT_LINE_END) {
@@ -164,12 +290,7 @@ void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string
       atLineStart = true;
       continue;
     }
-    if (atLineStart) {
-      // The wire form doubles a dot that starts a line.
-      if (toWire && (prefix.empty() ? token == '.' : prefix.front() == '.')) out << '.';
-      out << prefix;
-      atLineStart = false;
-    }
+    if (atLineStart) startLine(static_cast<char>(token));
     out.put(static_cast<char>(token & 0xff));
   }
   if (!atLineStart) out << "\r\n";
@@ -179,6 +300,7 @@ void MSGScanner::CopyBodyPrefixed(std::ostream& out, int mode, const std::string
 void MSGScanner::SkipBody() {
   SetMode(MSGMODE_WIRE_BODY);
   for (;;) {
+    TakeBodyRun(nullptr);
     const int token = Lex();
     if (token == 0 || token == MSG_END_OF_BODY) return;
   }
@@ -187,6 +309,7 @@ void MSGScanner::SkipBody() {
 int MSGScanner::ReadRestOfLine() {
   line_.assign(1, Text()[0]);
   for (;;) {
+    InputRun(kLineRun, &line_);
     const int ch = Input();
     if (ch == kEndOfInput) return MSG_LINE;
     if (ch == '\n') {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "foundation/AbsDate.h"
 #include "foundation/ScannerEngine.h"
@@ -86,6 +87,25 @@ class MSGScanner : public GScanner<MSGSTYPE> {
 
  private:
   int CharToken() const { return static_cast<signed char>(Text()[0]); }
+  // Lex() in HEADER and VALUE, the common tokens there told at a glance.
+  int LexHeaderToken();
+  // Where the token of a field name with its colon and blanks at the start
+  // of `ahead` ends, or 0 when there is none or the character after it is
+  // not at hand; `colon` receives the colon's place.
+  std::size_t FieldNameEnd(std::string_view ahead, std::size_t* colon = nullptr) const;
+  // The same for a CR LF at `k` with the blanks after it (a continuation
+  // break, or the end of a value when there are none).
+  std::size_t LineBreakEnd(std::string_view ahead, std::size_t k) const;
+  int QuickFieldName(std::string_view ahead);
+  int QuickValueEnd(std::string_view ahead);
+  // A header line of the common shape read whole from the characters at
+  // hand, its value stored in `fields` (`value` is scratch space); false,
+  // with nothing read, for any other.  Leaves the scanner as NextField and
+  // ReadValue would.
+  bool QuickHeaderLine(MsgFields& fields, std::string& value);
+  // The characters of a body that the rules would return one token each,
+  // taken whole (TakeRun); their number.
+  long TakeBodyRun(std::string* out);
   // Lex() in a header line; false when the line was too long for the buffer
   // and has been skipped up to the next header line.
   bool LexInHeader(int& token);

@@ -1,17 +1,20 @@
 #include "msgformat/MsgFields.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "foundation/AnsiCase.h"
 #include "foundation/TextHelpers.h"
 
-// The storage of one header set: one owned value per table row, null when
-// the field is absent.
+// The storage of one header set: one value per table row, empty when the
+// field is absent.  The values live in place, so that storing a field costs
+// at most the allocation of its text.
 class MsgFieldsX {
  public:
-  std::array<std::unique_ptr<std::string>, kMsgFieldCount> values;
+  std::array<std::optional<std::string>, kMsgFieldCount> values;
 };
 
 namespace {
@@ -23,14 +26,52 @@ std::uint16_t CheckRow(std::uint16_t i) {
 
 bool IsLineBreaking(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
+// The rows 0 to 38 by the length of their names, in row order within a
+// length, so that a lookup compares only names of its own length.
+struct NameIndex {
+  static constexpr std::size_t kLongest = [] {
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < kMsgRealFieldCount; ++i) longest = std::max(longest, MsgFieldTable[i].name.size());
+    return longest;
+  }();
+  // The rows of length n are rows[first[n]] up to rows[first[n + 1]].
+  std::array<std::uint8_t, kLongest + 2> first{};
+  std::array<std::uint8_t, kMsgRealFieldCount> rows{};
+  // The first letter of each row's name in lower case (the names are ASCII,
+  // and for ASCII AnsiLower is this).
+  std::array<unsigned char, kMsgRealFieldCount> initials{};
+
+  constexpr NameIndex() {
+    std::size_t next = 0;
+    for (std::size_t n = 0; n <= kLongest; ++n) {
+      first[n] = static_cast<std::uint8_t>(next);
+      for (std::size_t i = 0; i < kMsgRealFieldCount; ++i)
+        if (MsgFieldTable[i].name.size() == n) rows[next++] = static_cast<std::uint8_t>(i);
+    }
+    first[kLongest + 1] = static_cast<std::uint8_t>(next);
+    for (std::size_t i = 0; i < kMsgRealFieldCount; ++i) {
+      const unsigned char c = static_cast<unsigned char>(MsgFieldTable[i].name.front());
+      if (c >= 0x80) throw "header names are ASCII";
+      initials[i] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    }
+  }
+};
+
+constexpr NameIndex kNameIndex;
+
 }  // namespace
 
 std::string MsgFields::FieldName(std::uint16_t i) { return std::string(MsgFieldTable[CheckRow(i)].name); }
 
 std::uint16_t MsgFields::FieldIndex(std::string_view name) {
-  for (std::uint16_t i = 0; i < kMsgRealFieldCount; ++i)
-    if (name.size() == MsgFieldTable[i].name.size() && CompareAnsiNoCase(name, MsgFieldTable[i].name) == 0)
-      return i;
+  if (name.empty() || name.size() > NameIndex::kLongest) return kFieldUnknown;
+  const unsigned char initial = AnsiLower(static_cast<unsigned char>(name.front()));
+  for (std::size_t k = kNameIndex.first[name.size()]; k < kNameIndex.first[name.size() + 1]; ++k) {
+    const std::uint8_t row = kNameIndex.rows[k];
+    if (kNameIndex.initials[row] != initial) continue;
+    // Most names come as the table writes them.
+    if (name == MsgFieldTable[row].name || CompareAnsiNoCase(name, MsgFieldTable[row].name) == 0) return row;
+  }
   return kFieldUnknown;
 }
 
@@ -66,8 +107,7 @@ MsgFields::MsgFields(const MsgFields& other) : MsgFields() { *this = other; }
 MsgFields& MsgFields::operator=(const MsgFields& other) {
   if (this == &other) return *this;
   for (std::uint16_t i = 0; i < kMsgFieldCount; ++i) {
-    const std::string* v = other.Find(i);
-    x_->values[i] = v ? std::make_unique<std::string>(*v) : nullptr;
+    x_->values[i] = other.x_->values[i];
   }
   return *this;
 }
@@ -75,7 +115,9 @@ MsgFields& MsgFields::operator=(const MsgFields& other) {
 MsgFields::~MsgFields() = default;
 
 void MsgFields::Set(std::uint16_t i, std::string_view value) {
-  x_->values[CheckRow(i)] = std::make_unique<std::string>(value);
+  std::optional<std::string>& stored = x_->values[CheckRow(i)];
+  if (stored) stored->assign(value);
+  else stored.emplace(value);
 }
 
 void MsgFields::Remove(std::uint16_t i) { x_->values[CheckRow(i)].reset(); }
@@ -87,7 +129,10 @@ bool MsgFields::Get(std::uint16_t i, std::string& out) const {
   return true;
 }
 
-const std::string* MsgFields::Find(std::uint16_t i) const { return x_->values[CheckRow(i)].get(); }
+const std::string* MsgFields::Find(std::uint16_t i) const {
+  const std::optional<std::string>& stored = x_->values[CheckRow(i)];
+  return stored ? &*stored : nullptr;
+}
 
 bool MsgFields::Has(std::uint16_t i) const { return Find(i) != nullptr; }
 

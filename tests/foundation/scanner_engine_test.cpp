@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -199,6 +200,37 @@ TEST(ScannerEngine, TakeRunStopsRightAtTheFirstOtherCharacter) {
   EXPECT_EQ(scanner.Column(), 0);
   EXPECT_EQ(scanner.TakeRun(run, nullptr), 0);
   EXPECT_EQ(ScanAll(scanner), (Tokens{{T_DIRECTIVE, "#if"}}));
+}
+
+// Text taken in bulk is counted in blocks: lines and columns come out as
+// counted one character at a time, wherever the breaks fall in a block.
+TEST(ScannerEngine, BulkTakenTextCountsLinesAndColumns) {
+  RunChars all;
+  all.fill(true);
+  for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 33u, 47u})
+    for (std::size_t at = 0; at <= length; ++at)
+      for (std::string brk : {"\n", "\r", "\r\n", "\n\n\r"}) {
+        const std::string text = std::string(at, 'x') + brk + std::string(length - at, 'y');
+        std::istringstream in(text);
+        TestScanner scanner(in, 128);
+        scanner.Begin(TestScannerTables::WORDS);
+        ASSERT_EQ(scanner.TakeRun(all, nullptr), static_cast<long>(text.size()));
+        const std::size_t lastBreak = text.find_last_of("\r\n");
+        EXPECT_EQ(scanner.Line(), 1 + std::count(text.begin(), text.end(), '\n')) << text;
+        EXPECT_EQ(scanner.Column(), static_cast<int>(text.size() - lastBreak - 1)) << text;
+        EXPECT_EQ(scanner.CharsRead(), static_cast<long>(text.size()));
+      }
+}
+
+TEST(ScannerEngine, FindFirstOfStopsAtTheFirstStop) {
+  for (std::string_view stops : {std::string_view("\r\n\0", 3), std::string_view("abcde")})
+    for (std::size_t length : {0u, 5u, 15u, 16u, 17u, 40u})
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text(length, 'z');
+        if (at < length) text[at] = stops[at % stops.size()];
+        const char* found = Scanner::FindFirstOf(stops, text.data(), text.data() + text.size());
+        EXPECT_EQ(found - text.data(), static_cast<long>(at)) << stops << " " << length;
+      }
 }
 
 TEST(ScannerEngine, PendingHoldsWhatAnOverlongMatchTook) {
