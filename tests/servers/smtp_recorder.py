@@ -10,7 +10,7 @@ in the recording directory:
                      HELO <name the client gave in HELO/EHLO>
                      AUTH <login>                (only if the client logged in)
                      MAIL FROM:<address>[ option ...]
-                     RCPT TO:<address>[ option ...]   (one line per recipient)
+                     RCPT TO:<address>           (one line per recipient)
 
 The envelope file appears (by rename) only after the data file is complete,
 so a test waits for it.  AUTH PLAIN/LOGIN are offered without TLS and are
@@ -40,16 +40,12 @@ class Recorder:
             self.count += 1
             stem = os.path.join(self.directory, f"{self.count:04d}")
         lines = [f"HELO {session.host_name or ''}"]
-        if session.authenticated and session.login_data is not None:
-            login = session.login_data
-            if isinstance(login, LoginPassword):
-                login = login.login
-            if isinstance(login, bytes):
-                login = login.decode("utf-8", "surrogateescape")
-            lines.append(f"AUTH {login}")
-        lines.append(" ".join([f"MAIL FROM:<{envelope.mail_from}>"] + envelope.mail_options))
-        for rcpt, options in zip(envelope.rcpt_tos, envelope.rcpt_options):
-            lines.append(" ".join([f"RCPT TO:<{rcpt}>"] + options))
+        if session.authenticated and isinstance(session.auth_data, LoginPassword):
+            lines.append("AUTH " + session.auth_data.login.decode("utf-8", "surrogateescape"))
+        # aiosmtpd gives the null reverse path as "<>" and the others bare.
+        sender = envelope.mail_from if envelope.mail_from == "<>" else f"<{envelope.mail_from}>"
+        lines.append(" ".join([f"MAIL FROM:{sender}"] + envelope.mail_options))
+        lines += [f"RCPT TO:<{rcpt}>" for rcpt in envelope.rcpt_tos]
         with open(stem + ".data", "wb") as f:
             f.write(envelope.original_content)
         with open(stem + ".envelope.tmp", "w", encoding="utf-8", errors="surrogateescape") as f:
@@ -70,7 +66,7 @@ def start_recorder(directory, user, password):
     def authenticate(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login == user.encode() and auth_data.password == password.encode())
-        return AuthResult(success=ok, handled=False)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
     last = None
     for _ in range(3):
