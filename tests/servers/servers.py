@@ -79,15 +79,16 @@ def article(group, n):
 class Servers:
     def __init__(self, base, keep):
         self.keep = keep
-        self.dir = tempfile.mkdtemp(prefix="vorel-servers-", dir=base)
         self.procs = []  # (name, Popen)
         self.smtp = None
-        if os.getuid() == 0:
-            pw = pwd.getpwnam("news")
-        else:
-            pw = pwd.getpwuid(os.getuid())
+        # innd and nnrpd run as the news user and group only; started as
+        # root they switch to them.
+        pw = pwd.getpwnam("news")
+        if os.getuid() not in (0, pw.pw_uid):
+            raise RuntimeError("the news servers run only as root or as the news user")
         self.user, self.uid, self.gid = pw.pw_name, pw.pw_uid, pw.pw_gid
         self.group = grp.getgrgid(pw.pw_gid).gr_name
+        self.dir = tempfile.mkdtemp(prefix="vorel-servers-", dir=base)
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -201,7 +202,10 @@ class Servers:
     def start_innd(self):
         for _ in range(3):
             self.feed_port = free_port()
-            self.configure_inn() if not os.path.exists(self.path("etc")) else self.configure_port()
+            if os.path.exists(self.path("etc", "inn.conf")):
+                self.configure_port()
+            else:
+                self.configure_inn()
             proc = self.spawn("innd", [f"{INN_BIN}/innd", "-f", "-c", "0", "-t", "1"])
             try:
                 self.wait_greeting(self.feed_port, proc, "innd")
@@ -310,7 +314,12 @@ def main():
     signal.signal(signal.SIGINT, lambda *_: stop.set())
     signal.signal(signal.SIGPIPE, signal.SIG_IGN)
 
-    servers = Servers(args.base, args.keep)
+    try:
+        servers = Servers(args.base, args.keep)
+    except Exception as e:
+        log(f"error: {e}")
+        print("FAILED", flush=True)
+        return 1
     try:
         t0 = time.monotonic()
         servers.start()
