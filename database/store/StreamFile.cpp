@@ -127,7 +127,7 @@ std::uint32_t IStreamFile::ReadRun(void* buf, std::uint32_t maxBytes) {
   }
   const auto want = std::min<std::uint32_t>(maxBytes, static_cast<std::uint32_t>(length_ - position_));
   const std::uint32_t wanted = (want + kBlkSize - 1) / kBlkSize;
-  std::int32_t blocks[kRunBlocks];
+  std::int32_t blocks[kRunBlocks] = {};
   std::uint32_t listed = 0;
   while (listed < wanted && NextEntry(blocks[listed])) ++listed;
   const std::uint32_t read = ReadBlockList(blocks, listed, out);

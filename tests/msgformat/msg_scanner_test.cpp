@@ -237,7 +237,9 @@ TEST(MsgScanner, LongRunsWithoutAColonAreStrayCharacters) {
     MSGScanner scanner(in);
     std::string name;
     EXPECT_EQ(scanner.NextField(&name), c.field) << c.text.substr(295);
-    if (c.field < kMsgRealFieldCount) EXPECT_EQ(name, c.name);
+    if (c.field < kMsgRealFieldCount) {
+      EXPECT_EQ(name, c.name);
+    }
   }
 }
 

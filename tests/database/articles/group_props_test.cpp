@@ -321,7 +321,9 @@ TEST_F(GroupPropsTest, AFailedSaveOfTheDefaultsIsReportedAndKeepsTheOldFile) {
     }
     EXPECT_EQ(result.rfind("Unable to write default property file " + path + " (", 0), 0u)
         << result;
-    if (!c.replaced) EXPECT_EQ(ReadWholeFile(path), before);
+    if (!c.replaced) {
+      EXPECT_EQ(ReadWholeFile(path), before);
+    }
     EXPECT_FALSE(FileExists(dir.File("grpprops.tmp")));
     // The defaults in memory keep the new values.
     EXPECT_EQ(DefGroupProps::GetSampleSize(), 7);

@@ -319,6 +319,8 @@ TEST(ArticleDatabaseIdsTest, OnlyTheArticleDatabasesOwnIndexNamesCount) {
     SCOPED_TRACE(c.name);
     std::uint32_t id = 0;
     EXPECT_EQ(ArticleDatabaseIds::ParseIndexName(c.name, id), c.counts);
-    if (c.counts) EXPECT_EQ(id, c.id);
+    if (c.counts) {
+      EXPECT_EQ(id, c.id);
+    }
   }
 }
