@@ -38,9 +38,10 @@ void RecipientListBuilder::ParseField(std::uint16_t row, bool firstOnly) {
 
 void RecipientListBuilder::OnAddress(const std::string& local, const std::string& domain,
                                      const std::string& /*phrase*/) {
-  // Only the first mailbox of From is the sender; when it cannot be used,
-  // no later one stands in for it.
-  if (firstOnly_ && seen_) return;
+  // The first mailbox of From is the sender; when it cannot be used, no later
+  // one stands in for it (the part then fails).  Further mailboxes of From
+  // are recipients like those of To, Cc and Bcc.
+  if (firstOnly_ && seen_ && !taken_) return;
   seen_ = true;
   // The count is 16 bits wide wherever the list travels.
   if (list_.addresses.size() >= kMaxEntries) return;

@@ -34,7 +34,7 @@ class RecipientListBuilder : public AddressHandler {
   const MsgFields& fields_;
   RecipientList& list_;
   std::uint16_t count_ = 0;
-  bool firstOnly_ = false;  // From: only its first mailbox is taken
+  bool firstOnly_ = false;  // From: its first mailbox must be the sender
   bool seen_ = false;       // the field being parsed reported a mailbox
   bool taken_ = false;      // and one of them was taken
 };

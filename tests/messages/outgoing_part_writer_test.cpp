@@ -286,8 +286,9 @@ TEST_F(OutgoingPartWriterTest, TheSenderIsTheFirstMailboxOfFromAlone) {
     const char* header;
     std::vector<std::string> list;
   } cases[] = {
+      // Further authors are recipients; the sender is the first one alone.
       {"From: ann@example.com, zed@example.com\r\nTo: bob@example.com\r\n",
-       {"<ann@example.com>", "<bob@example.com>"}},
+       {"<ann@example.com>", "<zed@example.com>", "<bob@example.com>"}},
       // The list holds the sender alone; the mail task lets the server refuse it.
       {"From: ann@example.com\r\nTo: \r\nCc: \r\nBcc: \r\n", {"<ann@example.com>"}},
       // Without a From the profile's address is the sender.
