@@ -45,7 +45,7 @@ std::string Clean(std::string_view text) {
 // Appends "%.1000s" of a clean value.
 char* AppendField(char* out, std::string_view text) {
   const std::size_t n = std::min(text.size(), kSummaryFieldMax);
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);  // an empty view may hold no pointer
   return out + n;
 }
 

@@ -91,39 +91,40 @@ class BodyBatchTest : public ::testing::Test {
 
 TEST_F(BodyBatchTest, CommittedBodiesReadBackWithTwoSyncs) {
   for (std::uint32_t i : {0u, 3u, 6u}) pending.Add(i);
-  BodyBatch batch(*file);
-  AddBodies(batch);
-  ASSERT_FALSE(batch.Add(kArticles, "outside"));
-  ASSERT_TRUE(batch.Add(6, NewBody(6)));  // a second body replaces the first
-  EXPECT_EQ(batch.Size(), 4u);
-  EXPECT_EQ(Body(*file, 1), oldBody);  // nothing changes before Commit
-  EXPECT_FALSE(file->HasBody(0));
-
-  durable::IoFaultPlan plan;
   {
-    durable::IoFaultScope scope(plan);
-    batch.Commit();
-  }
-  EXPECT_EQ(plan.Count(durable::IoOp::kSync), 2);  // the DAT once, the index once
-  EXPECT_EQ(batch.Size(), 0u);
-  for (std::int32_t i : {0, 1, 3, 6}) {
-    EXPECT_TRUE(file->HasBody(i)) << i;
-    EXPECT_EQ(Body(*file, i), NewBody(i)) << i;
-    EXPECT_TRUE(file->UnreadSet().Contains(static_cast<std::uint32_t>(i))) << i;
-  }
-  EXPECT_FALSE(file->HasBody(2));
-  EXPECT_TRUE(pending.IsEmpty());
+    BodyBatch batch(*file);
+    AddBodies(batch);
+    ASSERT_FALSE(batch.Add(kArticles, "outside"));
+    ASSERT_TRUE(batch.Add(6, NewBody(6)));  // a second body replaces the first
+    EXPECT_EQ(batch.Size(), 4u);
+    EXPECT_EQ(Body(*file, 1), oldBody);  // nothing changes before Commit
+    EXPECT_FALSE(file->HasBody(0));
 
-  // The replaced records are free again: storing the same bodies once more
-  // takes no more room.
-  file->FlushStore();
-  const std::int32_t used = UsedBytes(*file);
-  BodyBatch again(*file);
-  AddBodies(again);
-  again.Commit();
-  file->FlushStore();
-  EXPECT_EQ(UsedBytes(*file), used);
+    durable::IoFaultPlan plan;
+    {
+      durable::IoFaultScope scope(plan);
+      batch.Commit();
+    }
+    EXPECT_EQ(plan.Count(durable::IoOp::kSync), 2);  // the DAT once, the index once
+    EXPECT_EQ(batch.Size(), 0u);
+    for (std::int32_t i : {0, 1, 3, 6}) {
+      EXPECT_TRUE(file->HasBody(i)) << i;
+      EXPECT_EQ(Body(*file, i), NewBody(i)) << i;
+      EXPECT_TRUE(file->UnreadSet().Contains(static_cast<std::uint32_t>(i))) << i;
+    }
+    EXPECT_FALSE(file->HasBody(2));
+    EXPECT_TRUE(pending.IsEmpty());
 
+    // The replaced records are free again: storing the same bodies once more
+    // takes no more room.
+    file->FlushStore();
+    const std::int32_t used = UsedBytes(*file);
+    BodyBatch again(*file);
+    AddBodies(again);
+    again.Commit();
+    file->FlushStore();
+    EXPECT_EQ(UsedBytes(*file), used);
+  }  // a batch never outlives its file
   file.reset();  // and everything is there after reopening
   ArticleFile reopened(nullptr, nullptr, kGroup);
   for (std::int32_t i : {0, 1, 3, 6}) EXPECT_EQ(Body(reopened, i), NewBody(i)) << i;
