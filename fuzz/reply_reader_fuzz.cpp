@@ -66,7 +66,7 @@ class Session {
     }
     while (std::optional<ServerReply> reply = reader_.TakeReply()) {
       Check(reply->IsReply());
-      Check(reader_.Reply().Line() == reply->Line());
+      if (reply->IsFinal()) Check(reader_.Reply().Line() == reply->Line());
       events_.push_back("S " + reply->Line());
       if (reply->IsFinal() && !reply->IsError()) {
         inData_ = true;

@@ -67,8 +67,9 @@ std::optional<std::string> ReplyReader::TakeLine() {
 std::optional<ServerReply> ReplyReader::TakeReply(bool hundredIsFinal) {
   std::optional<std::string> line = TakeLine();
   if (!line) return std::nullopt;
-  reply_ = ServerReply::Interpret(*line, hundredIsFinal);
-  return reply_;
+  ServerReply reply = ServerReply::Interpret(*line, hundredIsFinal);
+  if (reply.IsFinal()) reply_ = reply;
+  return reply;
 }
 
 bool ReplyReader::HandOn(ReplyReceiver& receiver) {

@@ -36,9 +36,9 @@ class ReplyReader {
   // The next whole line without its CR LF, if one is held.  A lone CR or LF
   // stays in the line; zero bytes too.
   std::optional<std::string> TakeLine();
-  // The next line as a reply to the command in progress.  Each line read
-  // becomes the exchange's reply (a continuation line too, until the final
-  // line replaces it).
+  // The next line as a reply to the command in progress.  A final line
+  // becomes the exchange's reply; the lines before it (1xx, "NNN-") do not,
+  // so a read that fails after them still finds "no reply".
   std::optional<ServerReply> TakeReply(bool hundredIsFinal = false);
 
   // Hands every held byte to the receiver at once and empties the buffer;
@@ -48,7 +48,7 @@ class ReplyReader {
 
   // A command went out: whatever answered before answers nothing now.
   void CommandSent() { reply_ = ServerReply(); }
-  // The reply of the exchange in progress, or "no reply".
+  // The final reply of the exchange in progress, or "no reply".
   const ServerReply& Reply() const { return reply_; }
 
   // A new connection: nothing held, nothing answered.

@@ -182,7 +182,13 @@ TEST(ReplyReader, AMultiLineReplyCountsAtItsLastLine) {
   ReplyReader reader;
   reader.Feed("220-mail.example.com\r\n220-no UCE\r\n220 ready\r\n550-no\r\n550 never\r\n");
   std::vector<Kind> kinds;
-  while (std::optional<ServerReply> reply = reader.TakeReply()) kinds.push_back(reply->GetKind());
+  while (std::optional<ServerReply> reply = reader.TakeReply()) {
+    kinds.push_back(reply->GetKind());
+    if (kinds.size() == 2) EXPECT_FALSE(reader.Reply().IsReply());
+    if (kinds.size() == 3) reader.CommandSent();
+    // A read that fails after "550-no" must not take it for the answer.
+    if (kinds.size() == 4) EXPECT_FALSE(reader.Reply().Accepts(400, 599));
+  }
   EXPECT_EQ(kinds, (std::vector<Kind>{Kind::kNotFinal, Kind::kNotFinal, Kind::kResponse, Kind::kNotFinal,
                                       Kind::kError}));
   EXPECT_EQ(reader.Reply().Line(), "550 never");
