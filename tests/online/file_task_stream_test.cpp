@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/ParamTable.h"
+#include "foundation/XError.h"
 #include "online/FileTaskStream.h"
 #include "support/TempDir.h"
 
@@ -82,6 +83,17 @@ TEST_F(FileTaskStreamTest, RewritingAfterARewindReplacesFromTheStart) {
   part.seekg(0);
   std::string back((std::istreambuf_iterator<char>(part)), std::istreambuf_iterator<char>());
   EXPECT_EQ(back, "FIRST text");
+}
+
+// A full disk must show as a bad stream, which the posting task reports.
+TEST_F(FileTaskStreamTest, AFailedWriteLeavesTheStreamBad) {
+  const std::string outcome = RunWithFileSizeLimit(4096, [] {
+    FileTaskStream part;
+    part << std::string(10000, 'x');
+    part.seekg(0);
+    if (part.fail()) throw XError(0, -1, "bad");
+  });
+  EXPECT_EQ(outcome, "bad");
 }
 
 // When every name is taken the last one is tried, and it may be a link that
