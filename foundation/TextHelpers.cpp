@@ -95,10 +95,8 @@ std::int32_t HashStringN(const char* text, std::size_t n) {
   // Stored in database files: the arithmetic is the 16-bit original's, with
   // each character a signed byte and 32-bit wrap-around.
   std::int32_t h = 0;
-  for (std::size_t i = 0; text && i < n && text[i]; ++i) {
-    std::int32_t ch = static_cast<signed char>(text[i]);
-    std::uint32_t t = static_cast<std::uint32_t>(h) * 128u + static_cast<std::uint32_t>(ch);
-    h = static_cast<std::int32_t>(t) % 33554393;
+  if (text) {
+    for (std::size_t i = 0; i < n && text[i]; ++i) h = HashStringStep(h, text[i]);
   }
   return h == 0 ? 1 : h;
 }

@@ -32,5 +32,19 @@ std::string LastDosErrorText();
 std::int32_t HashString(const char* text);
 // HashString of the first n characters (fewer when a NUL comes first).
 std::int32_t HashStringN(const char* text, std::size_t n);
+// One character of HashString: h * 128 + ch with 32-bit wrap-around, then
+// the remainder (C's, taking the sign of the dividend) by 2^25 - 39.
+// Because 2^25 leaves 39 modulo that number, the remainder needs no
+// division: v = a * 2^25 + b (a = v >> 25, floored) leaves 39a + b, which
+// lies within [-2496, 2^25 + 2457], one correction from the answer.
+constexpr std::int32_t HashStringStep(std::int32_t h, char ch) {
+  constexpr std::int32_t kModulus = 33554393;
+  const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(h) * 128u +
+                                           static_cast<std::uint32_t>(static_cast<signed char>(ch)));
+  const std::int32_t y = (v >> 25) * 39 + (v & 0x1FFFFFF);
+  // A negative v wants a remainder in (-kModulus, 0], a positive one in
+  // [0, kModulus).
+  return y >= (v < 0 ? 1 : kModulus) ? y - kModulus : y;
+}
 std::uint16_t HashString16(const char* text);
 std::uint16_t HashBytes(const void* bytes, std::size_t count);

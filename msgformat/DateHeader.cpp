@@ -163,6 +163,29 @@ AbsDate MakeDateFromHeader(const std::string& text) {
   return AbsDate::NowGmt();
 }
 
+std::int32_t HeaderDateSeconds(std::string_view text) {
+  // The common forms go straight to seconds: the date itself is not wanted,
+  // only the instant, and building it costs as much as reading the text.
+  HeaderDateFields fields;
+  if (QuickDateReader(text).Read(fields)) {
+    // As MakeDate decides, and "now" wherever it would refuse the fields.
+    try {
+      const DateTimeParts& parts = fields.parts;
+      if (DateTime::IsValid(parts) && parts.year != DateTime::kUnknownYear &&
+          parts.year != DateTime::kInfinityYear) {
+        const std::int64_t seconds = EpochSeconds(parts, fields.zoneGiven ? fields.zone : NoZoneGiven());
+        if (seconds >= std::numeric_limits<std::int32_t>::min() &&
+            seconds <= std::numeric_limits<std::int32_t>::max()) {
+          return static_cast<std::int32_t>(seconds);
+        }
+      }
+    } catch (const XError&) {
+    }
+    return AbsDate::NowGmt().Seconds();
+  }
+  return MakeDateFromHeaderText(text).Seconds();
+}
+
 AbsDate MakeDateFromHeaderText(std::string_view text) {
   AbsDate date;
   HeaderDateFields fields;

@@ -27,6 +27,9 @@ AbsDate MakeDateFromHeader(const std::string& text);
 // forms are read from the characters, and only a text they do not cover is
 // copied for the full reading.
 AbsDate MakeDateFromHeaderText(std::string_view text);
+// MakeDateFromHeaderText(text).Seconds(), without building the date when
+// the text is one of the common forms.
+std::int32_t HeaderDateSeconds(std::string_view text);
 
 // The two readings behind ParseHeaderDate, for tests and benchmarks that
 // hold them against each other.

@@ -67,7 +67,7 @@ std::uint16_t ParseLineCount(std::string_view text) {
   return static_cast<std::uint16_t>(n);
 }
 
-std::int32_t DateSeconds(std::string_view text) { return MakeDateFromHeaderText(text).Seconds(); }
+std::int32_t DateSeconds(std::string_view text) { return HeaderDateSeconds(text); }
 
 // The longest summary line: four fields of 1,000 bytes, three tabs, CR LF.
 constexpr std::size_t kSummaryMax = 4 * kSummaryFieldMax + 5;

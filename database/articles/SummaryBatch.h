@@ -30,9 +30,10 @@ class SummaryBatch {
   void Flush();
 
  private:
-  // 32 KB: long enough to make a transfer cheap per line, short enough to
-  // hold nothing worth counting.
-  static constexpr std::uint16_t kRunBlocks = 64;
+  // 128 KB: the page cache takes a long transfer for less per block (a
+  // fetch's summary lines are megabytes), and the room is still nothing
+  // worth counting next to the record array.
+  static constexpr std::uint16_t kRunBlocks = 256;
 
   BlkFile* store_;
   std::vector<BlkFileBlk> run_;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
@@ -106,6 +109,54 @@ TEST(HashTest, StringHash) {
   for (std::string s : {"comp.lang.c++", "<1234@news.example.com>", "Re: hello w\xf6rld",
                         "a.very.long.group.name.that.wraps.the.multiplication.many.times"})
     EXPECT_EQ(HashString(s.c_str()), ReferenceHash(s)) << s;
+}
+
+// The division-free step against the recurrence as first written, on every
+// character for hash values at the edges (0, the extremes, near every
+// multiple of 2^25 and of the modulus, and where h * 128 wraps), then on
+// random ones; and whole random texts against the 64-bit reference.
+TEST(HashTest, StepMatchesDivision) {
+  constexpr std::int32_t kModulus = 33554393;
+  auto divided = [](std::int32_t h, char c) {
+    const std::uint32_t t = static_cast<std::uint32_t>(h) * 128u +
+                            static_cast<std::uint32_t>(static_cast<signed char>(c));
+    return static_cast<std::int32_t>(t) % kModulus;
+  };
+  std::vector<std::int32_t> states;
+  for (std::int64_t centre : {std::int64_t{0}, std::int64_t{kModulus - 1}, -std::int64_t{kModulus - 1},
+                              std::int64_t{1} << 24, -(std::int64_t{1} << 24)}) {
+    for (std::int64_t d = -300; d <= 300; ++d) states.push_back(static_cast<std::int32_t>(centre + d));
+  }
+  // h * 128 + c near k * 2^25, near k * kModulus, and at the 2^31 wrap.
+  for (std::int64_t k = -64; k <= 64; ++k) {
+    for (std::int64_t target : {k << 25, k * kModulus, (std::int64_t{1} << 31) + (k << 25)}) {
+      for (std::int64_t d = -3; d <= 3; ++d) {
+        const std::int64_t h = target / 128 + d;
+        if (h > -kModulus && h < kModulus) states.push_back(static_cast<std::int32_t>(h));
+      }
+    }
+  }
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<std::int32_t> anyState(-(kModulus - 1), kModulus - 1);
+  for (int k = 0; k < 200000; ++k) states.push_back(anyState(rng));
+  std::size_t mismatches = 0;
+  for (std::int32_t h : states) {
+    for (int c = -128; c < 128; ++c) {
+      if (HashStringStep(h, static_cast<char>(c)) != divided(h, static_cast<char>(c))) ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+
+  std::uniform_int_distribution<int> length(0, 120), byte(1, 255);
+  for (int k = 0; k < 300000; ++k) {
+    std::string s(static_cast<std::size_t>(length(rng)), ' ');
+    for (char& c : s) c = static_cast<char>(byte(rng));
+    ASSERT_EQ(HashStringN(s.data(), s.size()), ReferenceHash(s)) << k;
+  }
+  // The length bound and an embedded NUL both end the text.
+  EXPECT_EQ(HashStringN("abcdef", 2), HashString("ab"));
+  EXPECT_EQ(HashStringN("ab\0cd", 5), HashString("ab"));
+  EXPECT_EQ(HashStringN(nullptr, 4), 1);
 }
 
 TEST(HashTest, ShortHashes) {

@@ -59,6 +59,7 @@ TEST_F(DateHeaderTest, RealWorldShapes) {
     EXPECT_EQ(date.Seconds(), c.seconds) << c.text;
     EXPECT_EQ(date.Zone(), TimeZone(c.offset, c.daylight)) << c.text;
     EXPECT_EQ(date.Local().Precision(), DateTime::kSecond) << c.text;
+    EXPECT_EQ(HeaderDateSeconds(c.text), c.seconds) << c.text;
   }
 }
 
@@ -100,6 +101,7 @@ TEST_F(DateHeaderTest, NoZoneIsLocalOrGmtBySetting) {
   AbsDate local = MakeDateFromHeader("02 Jan 1995 11:05:09");
   EXPECT_EQ(local.Zone(), TimeZone(-28800, false));
   EXPECT_EQ(local.Seconds(), 789073509);
+  EXPECT_EQ(HeaderDateSeconds("02 Jan 1995 11:05:09"), 789073509);
   // A zone given only in a trailing comment counts as none.
   EXPECT_EQ(MakeDateFromHeader("02 Jan 1995 11:05:09 (PST)").Seconds(), 789073509);
   // So does a token that is no zone.
@@ -141,6 +143,7 @@ TEST_F(DateHeaderTest, ImpossibleDatesFallBackToNow) {
     ASSERT_NO_THROW(now = MakeDateFromHeader(text)) << text;
     EXPECT_EQ(now.Seconds(), kNow) << text;
     EXPECT_EQ(now.Zone(), TimeZone(0, false)) << text;
+    EXPECT_EQ(HeaderDateSeconds(text), kNow) << text;
   }
   // A long comment is read through, whatever its length.
   EXPECT_EQ(MakeDateFromHeader("02 Jan 1995 19:05:09 (" + std::string(5000, 'c') + ") GMT").Seconds(),
