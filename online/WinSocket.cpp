@@ -127,7 +127,7 @@ void WinSocket::Close() {
   // Forgotten first: messages still on their way find no socket.
   serial_ = 0;
   fd_ = -1;
-  held_ = 0;
+  reader_.Reset();
   Unwatch();
   SockLog("SOCK closesocket( s=%u)", serial);
   if (::close(fd) != 0 && errno != EINTR) ThrowWinsockError(WinsockErrorFromErrno(errno));
@@ -449,7 +449,7 @@ void WinSocket::SendStream(std::unique_ptr<std::istream> stream, std::uint32_t t
 }
 
 void WinSocket::StartSend(std::uint32_t timeout, bool clear, bool secret) {
-  if (clear) held_ = 0;
+  if (clear) reader_.Clear();
   sendCursor_ = 0;
   secretSend_ = secret;
   SetOp(SOP_SEND, timeout);
@@ -503,11 +503,12 @@ void WinSocket::OnWrite() {
 
 void WinSocket::ResetRead(bool clear) {
   CancelOp();
-  if (clear) held_ = 0;
+  if (clear) reader_.Clear();
 }
 
-void WinSocket::ReadLine(bool clear, std::uint32_t timeout) {
+void WinSocket::ReadLine(bool clear, std::uint32_t timeout, bool hundredIsFinal) {
   ResetRead(clear);
+  hundredIsFinal_ = hundredIsFinal;
   SetOp(SOP_READLINE, timeout);
   // Lines already held are found without waiting for new bytes.
   PostSelect(FD_READ);
@@ -527,10 +528,11 @@ void WinSocket::Wait(std::uint32_t timeout) {
 }
 
 void WinSocket::ReadIntoBuffer() {
-  std::size_t room = kReceiveBufferSize - held_;
+  std::size_t room = reader_.Room();
   if (room == 0 || fd_ < 0) return;
   SockLog("SOCK recv( s=%u, len=%d)", serial_, static_cast<int>(room));
-  ssize_t n = ::recv(fd_, recvBuffer_.data() + held_, room, 0);
+  char bytes[kReceiveBufferSize];
+  ssize_t n = ::recv(fd_, bytes, room, 0);
   int error = errno;
   if (readNotifier_ != nullptr && !peerClosed_) readNotifier_->setEnabled(true);
   if (n < 0) {
@@ -543,33 +545,27 @@ void WinSocket::ReadIntoBuffer() {
   // Replies are small and answered at once: acknowledging them late only
   // slows the dialogue down.
   setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-  held_ += static_cast<std::size_t>(n);
+  reader_.Feed(bytes, static_cast<std::size_t>(n));
   progress_.Restart();
 }
 
 void WinSocket::TakeLine() {
-  for (std::size_t i = 0; i + 1 < held_; ++i) {
-    if (recvBuffer_[i] != '\r' || recvBuffer_[i + 1] != '\n') continue;
-    lastLine_.assign(recvBuffer_.data(), i);
-    std::memmove(recvBuffer_.data(), recvBuffer_.data() + i + 2, held_ - i - 2);
-    held_ -= i + 2;
-    CancelOp();
-    PostOpDone(SOP_READLINE, 0);
-    return;
-  }
+  std::optional<ServerReply> reply = reader_.TakeReply(hundredIsFinal_);
+  if (!reply) return;
+  lastReply_ = std::move(*reply);
+  CancelOp();
+  PostOpDone(SOP_READLINE, 0);
 }
 
 void WinSocket::OnRead() {
   if (op_ != SOP_READLINE && op_ != SOP_READDATA) return;
   ReadIntoBuffer();
   if (op_ == SOP_READDATA) {
-    if (held_ > 0) {
+    if (reader_.Held() > 0) {
       std::weak_ptr<int> alive = alive_;
-      std::size_t count = held_;
-      held_ = 0;
-      std::uint16_t more = receiver_->Write(recvBuffer_.data(), count);
+      bool more = reader_.HandOn(*receiver_);
       if (alive.expired()) return;
-      if (more == 0 && op_ == SOP_READDATA) {
+      if (!more && op_ == SOP_READDATA) {
         CancelOp();
         PostOpDone(SOP_READDATA, 0);
       }
@@ -577,6 +573,4 @@ void WinSocket::OnRead() {
   } else {
     TakeLine();
   }
-  // A line that fills the whole buffer can never end in it.
-  if (held_ > kReceiveBufferSize - 1) held_ = 0;
 }

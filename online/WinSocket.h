@@ -13,9 +13,10 @@
 
 #include "foundation/StopWatch.h"
 #include "online/InternetHost.h"
+#include "online/ReplyReader.h"
+#include "online/WinSockReceiver.h"
 
 class QSocketNotifier;
-class WinSockReceiver;
 class WinSockSession;
 
 enum SocketOp : std::uint16_t {
@@ -34,7 +35,7 @@ std::string GetLocalHostName();
 
 class WinSocket {
  public:
-  static constexpr std::size_t kReceiveBufferSize = 8192;
+  static constexpr std::size_t kReceiveBufferSize = ReplyReader::kCapacity;
   static constexpr std::uint16_t kSendChunkSize = 1024;
 
   // Registers with the session and creates a handle of the kind (0 TCP, 1 UDP).
@@ -62,7 +63,8 @@ class WinSocket {
   void SendText(const std::string& text, std::uint32_t timeout, bool clear, bool secret = false);
   void SendBuffer(const char* data, std::size_t length, std::uint32_t timeout, bool clear, bool secret = false);
   void SendStream(std::unique_ptr<std::istream> stream, std::uint32_t timeout, bool clear);
-  void ReadLine(bool clear, std::uint32_t timeout);
+  // `hundredIsFinal`: a 100 line answers the command (the keep-alive HELP).
+  void ReadLine(bool clear, std::uint32_t timeout, bool hundredIsFinal = false);
   // The receiver is not owned; it must outlive the operation.
   void ReadData(WinSockReceiver* receiver, bool clear, std::uint32_t timeout);
   // Ends only in OnTimeout.
@@ -74,7 +76,13 @@ class WinSocket {
   bool IsConnected() const { return connected_; }
   SocketOp Op() const { return op_; }
   // The line of the last finished ReadLine, without its CR LF.
-  const std::string& LastLine() const { return lastLine_; }
+  const std::string& LastLine() const { return lastReply_.Line(); }
+  // What the line of the last finished ReadLine means.
+  const ServerReply& LastReply() const { return lastReply_; }
+  // Every received byte passes through it; it also keeps the final reply of
+  // the exchange in progress (CommandSent starts a new one).
+  ReplyReader& Reader() { return reader_; }
+  const ReplyReader& Reader() const { return reader_; }
   // The handle: the serial number the socket's messages carry, 0 for none.
   std::uint32_t Handle() const { return serial_; }
   std::uint32_t LookupRequest() const { return lookupRequest_; }
@@ -140,10 +148,10 @@ class WinSocket {
   std::uint16_t chunkSize_ = kSendChunkSize;
   std::size_t chunkLeft_ = 0;
   bool secretSend_ = false;
-  std::array<char, kReceiveBufferSize> recvBuffer_{};
-  std::size_t held_ = 0;
+  ReplyReader reader_;
   WinSockReceiver* receiver_ = nullptr;
-  std::string lastLine_;
+  ServerReply lastReply_;
+  bool hundredIsFinal_ = false;
   std::string hostName_;
   bool retryLookup_ = false;
   std::uint32_t lookupAddress_ = 0;

@@ -25,10 +25,10 @@ const std::uint32_t kLoopback = htonl(INADDR_LOOPBACK);
 
 class StringReceiver : public WinSockReceiver {
  public:
-  std::uint16_t Write(const char* data, std::size_t length) override {
+  bool Write(const char* data, std::size_t length) override {
     text.append(data, length);
     ++writes;
-    return text.find("\r\n.\r\n") == std::string::npos ? 1 : 0;
+    return text.find("\r\n.\r\n") == std::string::npos;
   }
   std::string text;
   int writes = 0;
