@@ -127,6 +127,7 @@ void WinSocket::Close() {
   // Forgotten first: messages still on their way find no socket.
   serial_ = 0;
   fd_ = -1;
+  closeDeferred_ = false;
   reader_.Reset();
   Unwatch();
   SockLog("SOCK closesocket( s=%u)", serial);
@@ -378,7 +379,20 @@ void WinSocket::OnSelectMsg(std::uint32_t lParam, bool madeUp) {
       case FD_ACCEPT: OnAccept(); break;
       case FD_CONNECT: OnConnect(); break;
       case FD_CLOSE:
-        if (connected_) OnClose();
+        if (!connected_) break;
+        // A server may answer and hang up at once: what it said before the
+        // close is read first, and the close comes after it.  Reports
+        // already on their way go first too.
+        if (!closeDeferred_) {
+          closeDeferred_ = true;
+          PostSelect(FD_CLOSE);
+          break;
+        }
+        if (DeliverHeldBeforeClose()) {
+          PostSelect(FD_CLOSE);
+          break;
+        }
+        OnClose();
         break;
       default: break;
     }
@@ -527,26 +541,30 @@ void WinSocket::Wait(std::uint32_t timeout) {
   SetOp(SOP_TIMER, timeout);
 }
 
-void WinSocket::ReadIntoBuffer() {
+bool WinSocket::ReadIntoBuffer() {
   std::size_t room = reader_.Room();
-  if (room == 0 || fd_ < 0) return;
+  if (room == 0 || fd_ < 0) return false;
   SockLog("SOCK recv( s=%u, len=%d)", serial_, static_cast<int>(room));
   char bytes[kReceiveBufferSize];
   ssize_t n = ::recv(fd_, bytes, room, 0);
   int error = errno;
+  // The end of the stream is told by the reader itself, after what it read
+  // before it: a re-armed notifier would tell it ahead of that.
+  if (n == 0) peerClosed_ = true;
   if (readNotifier_ != nullptr && !peerClosed_) readNotifier_->setEnabled(true);
   if (n < 0) {
     CheckSocketError(error);
-    return;
+    return false;
   }
   SockLog("SOCK    ret len=%d", static_cast<int>(n));
-  if (n == 0) return;
+  if (n == 0) return true;
   int on = 1;
   // Replies are small and answered at once: acknowledging them late only
   // slows the dialogue down.
   setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   reader_.Feed(bytes, static_cast<std::size_t>(n));
   progress_.Restart();
+  return false;
 }
 
 void WinSocket::TakeLine() {
@@ -557,12 +575,25 @@ void WinSocket::TakeLine() {
   PostOpDone(SOP_READLINE, 0);
 }
 
+bool WinSocket::DeliverHeldBeforeClose() {
+  if (reader_.Held() == 0) return false;
+  if (op_ == SOP_READLINE) {
+    TakeLine();
+    return op_ == SOP_IDLE;
+  }
+  if (op_ == SOP_READDATA) {
+    OnRead();
+    return true;
+  }
+  return false;
+}
+
 void WinSocket::OnRead() {
   if (op_ != SOP_READLINE && op_ != SOP_READDATA) return;
-  ReadIntoBuffer();
+  const bool ended = ReadIntoBuffer();
+  std::weak_ptr<int> alive = alive_;
   if (op_ == SOP_READDATA) {
     if (reader_.Held() > 0) {
-      std::weak_ptr<int> alive = alive_;
       bool more = reader_.HandOn(*receiver_);
       if (alive.expired()) return;
       if (!more && op_ == SOP_READDATA) {
@@ -573,4 +604,6 @@ void WinSocket::OnRead() {
   } else {
     TakeLine();
   }
+  // Told after the answer read with it.
+  if (ended) PostSelect(FD_CLOSE);
 }

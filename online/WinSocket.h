@@ -126,8 +126,12 @@ class WinSocket {
   void Unwatch();
   void OnNotifierReadable();
   void OnNotifierWritable();
-  void ReadIntoBuffer();
+  // True when the peer has closed: nothing more will come.
+  bool ReadIntoBuffer();
   void TakeLine();
+  // A read in progress gets the bytes held when the peer closed; true when
+  // they answered it, and the close is to be told afterwards.
+  bool DeliverHeldBeforeClose();
   bool FillChunk();
   void ResetRead(bool clear);
 
@@ -142,6 +146,7 @@ class WinSocket {
   bool connected_ = false;
   bool connectPending_ = false;
   bool peerClosed_ = false;
+  bool closeDeferred_ = false;
   std::unique_ptr<std::istream> stream_;
   std::string sendBuffer_;
   std::size_t sendCursor_ = 0;

@@ -173,6 +173,29 @@ TEST_F(TaskMgrServersTest, AConnectionStoppedWhileItsPasswordDialogRunsIsFreedAf
   EXPECT_EQ(mgr_->TaskIndicator(), "Offline");
 }
 
+TEST_F(TaskMgrServersTest, MailSlotGreetsSaysHeloAndQuitsWithoutTouchingTheNewsLogin) {
+  ParamTable::SetString(kParamServersMailServer, "127.0.0.1");
+  SetPortSetting(kParamServersSMTPPort, servers_->SmtpPort());
+  ParamTable::SetInt(kParamProfileDoAuthorization, 1);
+  auto first = std::make_shared<GroupOutcome>();
+  mgr_->QueueOnMail(MakeHeloTask(first));
+  ASSERT_TRUE(RunEventsUntil([&] { return !first->reply.empty() || first->aborted; }));
+  ASSERT_EQ(first->reply.substr(0, 3), "250") << (host_.errors.empty() ? "" : host_.errors[0].reason);
+  EXPECT_TRUE(host_.LoggedContaining("   <HELO "));
+  // HELO once per connection.
+  auto second = std::make_shared<GroupOutcome>();
+  mgr_->QueueOnMail(MakeHeloTask(second));
+  ASSERT_TRUE(RunEventsUntil([&] { return !second->reply.empty(); }));
+  EXPECT_EQ(second->reply, "again");
+
+  mgr_->SetOnline(false, true);
+  ASSERT_TRUE(WaitForNoConnection(SLOT_MAIL));
+  EXPECT_TRUE(host_.Logged("   <QUIT"));
+  EXPECT_TRUE(host_.errors.empty());
+  EXPECT_EQ(host_.passwordAsks, 0);
+  EXPECT_EQ(ParamTable::GetInt(kParamProfileDoAuthorization), 1);
+}
+
 TEST_F(TaskMgrServersTest, ServerChecksRefuseABlankSetting) {
   ScriptedMessageBoxHost boxes;
   ParamTable::SetString(kParamServersNewsServer, " \t ");

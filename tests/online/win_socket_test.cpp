@@ -299,3 +299,21 @@ TEST_F(WinSocketTest, ExceptionsOfEveryDispatchReachOnException) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinSocketTest, LinesSentJustBeforeTheCloseAreReadBeforeItIsTold) {
+  LineServer server([](int fd) { LineServer::SendAll(fd, "554-a\r\n554 b\r\n"); });
+  RecordingSocket socket(Session(), 0);
+  ConnectTo(socket, server);
+  server.Join();
+  socket.onDone = [&](SocketOp op) {
+    if (op == SOP_READLINE && socket.LastLine() == "554-a") socket.ReadLine(false, 5000);
+  };
+  socket.ReadLine(false, 5000);
+  ASSERT_TRUE(RunEventsUntil([&] { return socket.Has("close"); })) << Reports(socket);
+  EXPECT_EQ(socket.reports, (std::vector<std::string>{"done 5", "done 5", "close"}));
+  EXPECT_EQ(socket.LastLine(), "554 b");
+}
+
+}  // namespace

@@ -67,7 +67,36 @@ class GroupDialogue : public TaskDialogue {
 
 GroupDialogue theGroupDialogue;
 
+class HeloTask : public Task {
+ public:
+  explicit HeloTask(std::shared_ptr<GroupOutcome> outcome) : Task(TASK_SEND_MAIL, true), outcome(std::move(outcome)) {}
+  void Abort() override { outcome->aborted = true; }
+  std::shared_ptr<GroupOutcome> outcome;
+};
+
+class HeloDialogue : public TaskDialogue {
+ public:
+  void Start(TaskMgrX& connection, Task& task) override {
+    if (!connection.HeloSent()) return connection.StartHelo();
+    static_cast<HeloTask&>(task).outcome->reply = "again";
+    connection.FinishTask("Finished sending email.");
+  }
+  void OnInput(TaskMgrX& connection, Task& task, ConnectionState state, ConnectionInput input) override {
+    if (state == kWaitingForSMTPHeloAck && input == RESPONSE) {
+      static_cast<HeloTask&>(task).outcome->reply = connection.Reply().Line();
+      return connection.FinishTask("Finished sending email.");
+    }
+    connection.Fail(kIdle);
+  }
+};
+
+HeloDialogue theHeloDialogue;
+
 }  // namespace
+
+std::unique_ptr<Task> MakeHeloTask(std::shared_ptr<GroupOutcome> outcome) {
+  return std::make_unique<HeloTask>(std::move(outcome));
+}
 
 std::unique_ptr<Task> MakeGroupTask(const std::string& group, std::shared_ptr<GroupOutcome> outcome) {
   return std::make_unique<GroupTask>(group, std::move(outcome));
@@ -83,6 +112,7 @@ void TaskMgrTest::SetUp() {
   ParamTable::SetInt(kParamOnlineSendKeepAliveMsgs, 0);
   ParamTable::SetInt(kParamProfileDoAuthorization, 0);
   RegisterTaskDialogue(TASK_RETRIEVE, &theGroupDialogue);
+  RegisterTaskDialogue(TASK_SEND_MAIL, &theHeloDialogue);
   mgr_ = std::make_unique<TaskMgr>(host_);
 }
 
@@ -90,6 +120,7 @@ void TaskMgrTest::TearDown() {
   mgr_.reset();
   RunEventsFor(5);
   RegisterTaskDialogue(TASK_RETRIEVE, nullptr);
+  RegisterTaskDialogue(TASK_SEND_MAIL, nullptr);
   ParamTable::ResetForTesting();
   SetTickSource(nullptr);
   SetTickClock(previousClock_);

@@ -53,6 +53,10 @@ struct GroupOutcome {
 class GroupTask;
 std::unique_ptr<Task> MakeGroupTask(const std::string& group, std::shared_ptr<GroupOutcome> outcome);
 
+// TASK_SEND_MAIL stands in for a mail task that only says HELO; it counts
+// in `helloed` once the server took it.
+std::unique_ptr<Task> MakeHeloTask(std::shared_ptr<GroupOutcome> outcome);
+
 // Port settings are 16 bits wide; ports above 32767 go in as their bit pattern.
 void SetPortSetting(int index, int port);
 
