@@ -68,6 +68,31 @@ TEST_F(ScriptedTaskMgrTest, ASilentServerAfterAFirstReplyLineTimesOutAndNoEarlie
   server.Join();
 }
 
+TEST_F(ScriptedTaskMgrTest, AGreetingOf400IsRetriedAfterThePauseAndASilentGreetingIsNot) {
+  // The second attempt reaches the listening socket's backlog, where
+  // nobody ever greets.
+  LineServer server([](int fd) { LineServer::SendAll(fd, "400 too busy\r\n"); });
+  SetPortSetting(kParamServersNNTPPort, server.Port());
+  ParamTable::SetInt(kParamOnlineRetryConnectAttempts, 1);
+  ParamTable::SetInt(kParamOnlineRetryConnectPause, 3);
+  auto outcome = std::make_shared<GroupOutcome>();
+  mgr_->QueueOnBack(MakeGroupTask("g", outcome));
+  ASSERT_TRUE(RunEventsUntil([&] { return mgr_->Connection(SLOT_BACK) && mgr_->Connection(SLOT_BACK)->State() == kRetryConnect; }));
+  EXPECT_EQ(host_.statusBar.back(), "Connection attempt 1 of 2 failed.  Pausing.");
+  EXPECT_FALSE(host_.Logged("Connection attempt 1 of 2 failed.  Pausing."));
+  EXPECT_TRUE(host_.Logged("Connecting to server 127.0.0.1 (Attempt 1 of 2)."));
+  PassSeconds(2);
+  EXPECT_EQ(mgr_->Connection(SLOT_BACK)->State(), kRetryConnect);
+  PassSeconds(1);
+  ASSERT_TRUE(RunEventsUntil([&] { return mgr_->Connection(SLOT_BACK)->State() == kWaitingForGreeting; }));
+  EXPECT_TRUE(host_.Logged("Connecting to server 127.0.0.1 (Attempt 2 of 2)."));
+  PassSeconds(16);
+  ASSERT_TRUE(RunEventsUntil([&] { return !host_.errors.empty(); }));
+  EXPECT_EQ(host_.errors[0].reason, "Operation timed out.");
+  EXPECT_TRUE(outcome->aborted);
+  EXPECT_EQ(mgr_->Connection(SLOT_BACK), nullptr);
+}
+
 TEST_F(ScriptedTaskMgrTest, EachAnswerToAuthInfoUser) {
   struct Case {
     const char* reply;

@@ -63,6 +63,21 @@ TEST_F(TaskMgrServersTest, ConnectsRunsATaskDisconnectsWhenIdleAndReconnects) {
   EXPECT_EQ(outcome->reply.substr(0, 4), "211 ") << outcome->reply;
 }
 
+TEST_F(TaskMgrServersTest, KeepAliveHelpIsNoActivity) {
+  ParamTable::SetInt(kParamOnlineSendKeepAliveMsgs, 1);
+  ParamTable::SetInt(kParamOnlineKeepAlivePeriod, 20);
+  auto outcome = RunGroup("test.alpha");
+  ASSERT_EQ(outcome->reply.substr(0, 4), "211 ");
+  PassSeconds(21);
+  ASSERT_TRUE(host_.Logged("   <HELP"));
+  ASSERT_TRUE(RunEventsUntil([&] { return mgr_->Connection(SLOT_BACK)->State() == kIdle; }));
+  EXPECT_TRUE(host_.Logged("State:ReceivingAliveData Input:OPDONE "));
+  // The idle time still counts from the end of the task.
+  PassSeconds(40);
+  ASSERT_TRUE(WaitForNoConnection(SLOT_BACK));
+  EXPECT_TRUE(host_.errors.empty());
+}
+
 TEST_F(TaskMgrServersTest, IdleDisconnectionWaitsForQueuedTasks) {
   // The first task fails (411) while another waits: the error asks whether
   // to stop, and while it is open the idle time-out passes.

@@ -130,7 +130,8 @@ void TaskMgrTest::PassSeconds(int seconds) {
   for (int i = 0; i < seconds; ++i) {
     clock_.Advance(1000);
     ticks_.Fire();
-    QCoreApplication::processEvents();
+    // Long enough for a loopback exchange to finish inside the second.
+    RunEventsFor(15);
   }
 }
 
