@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "foundation/ParamTable.h"
+#include "foundation/SetN.h"
 #include "online/Task.h"
 #include "online/TaskMgrX.h"
 #include "online/support/LineServer.h"
 #include "online/support/TaskMgrFixture.h"
+#include "support/ScriptedMessageBoxHost.h"
 
 namespace {
 
@@ -195,6 +197,51 @@ TEST_F(ScriptedTaskMgrTest, MailGreetingsOfManyLines) {
     EXPECT_EQ(ParamTable::GetInt(kParamProfileDoAuthorization), 1);
     EXPECT_EQ(host_.passwordAsks, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedTaskMgrTest, StoppingAllTasksAsksFirstAndANoKeepsThem) {
+  ScriptedMessageBoxHost boxes;
+  ParamTable::SetInt(kParamConfirmStopTasks, 1);
+  auto outcome = std::make_shared<GroupOutcome>();
+  mgr_->QueueOnBack(MakeGroupTask("g", outcome));
+  ASSERT_TRUE(mgr_->HasPendingTasks(false));
+  mgr_->UpdateStatus();
+  EXPECT_EQ(mgr_->TaskIndicator(), "Tasks: 1");
+
+  boxes.Answer({IDNO, IDYES});
+  EXPECT_FALSE(mgr_->StopAllTasks());
+  EXPECT_TRUE(mgr_->HasPendingTasks(false));
+  EXPECT_TRUE(mgr_->StopAllTasks());
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Stop all online tasks?");
+  ASSERT_TRUE(WaitForNoConnection(SLOT_BACK));
+  EXPECT_FALSE(mgr_->HasPendingTasks(true));
+  EXPECT_TRUE(outcome->reply.empty());
+  mgr_->UpdateStatus();
+  EXPECT_EQ(mgr_->TaskIndicator(), "Offline");
+}
+
+TEST_F(ScriptedTaskMgrTest, ChangingThePasswordSettingsMakesTheNextLoginAskAgain) {
+  std::string password;
+  host_.passwords = {"one", "two"};
+  ASSERT_TRUE(mgr_->GetPassword(password));
+  ASSERT_TRUE(mgr_->GetPassword(password));
+  EXPECT_EQ(password, "one");
+  EXPECT_EQ(host_.passwordAsks, 1);
+  mgr_->OnSettingsChanged(SetN(kParamProfileUserName, true));
+  mgr_->GetPassword(password);
+  EXPECT_EQ(host_.passwordAsks, 1);
+  mgr_->OnSettingsChanged(SetN(kParamProfilePassword, true));
+  ASSERT_TRUE(mgr_->GetPassword(password));
+  EXPECT_EQ(password, "two");
+  EXPECT_EQ(host_.passwordAsks, 2);
+  // Cancel: no password, and the login goes on without one.
+  mgr_->ForgetPassword();
+  EXPECT_FALSE(mgr_->GetPassword(password));
 }
 
 }  // namespace
