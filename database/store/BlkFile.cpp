@@ -12,6 +12,10 @@ constexpr std::uint32_t kAllRegionsFull = 438;
 constexpr std::uint32_t kFileClosed = 439;
 constexpr std::int64_t kRegionBytes = std::int64_t{kRegionBlocks} * kBlkSize;
 constexpr std::uint16_t kGatherBlocks = 2048;  // 1 MB
+// A walk starts reading ahead by a little (an article read on its own wants
+// only a few blocks) and doubles with each window it uses up.
+constexpr std::uint16_t kFirstWindow = 32;
+constexpr std::uint16_t kReadAheadBlocks = 2048;  // 1 MB
 
 }  // namespace
 
@@ -79,12 +83,49 @@ void BlkFileX::FreeAfterSync(std::int32_t block) {
 bool BlkFileX::ReadBlock(std::int32_t block, BlkFileBlk& buf) {
   if (!IsValidBlock(block)) return false;
   Settle();
-  if (Read(block, buf)) return true;
+  if (ReadRaw(block, 1, buf.bytes)) return true;
   ++readErrors_;
   return false;
 }
 
+bool BlkFileX::ReadRaw(std::int32_t first, std::uint16_t n, void* buf) {
+  const std::int32_t end = first + n;
+  const std::int32_t aheadEnd = aheadFirst_ + aheadCount_;
+  if (aheadCount_ > 0 && first >= aheadFirst_ && end <= aheadEnd) {
+    std::memcpy(buf, ahead_.data() + std::size_t(first - aheadFirst_) * kBlkSize, std::size_t{n} * kBlkSize);
+    nextRead_ = end;
+    return true;
+  }
+  // A walk that reaches the end of the window reads the next, larger one.  A
+  // read that only follows the one before starts a new walk, unless it is
+  // large by itself: then it is a long record's next run, and the window
+  // is kept for the walk that will come back to it (the heads in index
+  // order, with bodies stored elsewhere).
+  const bool continues = aheadCount_ > 0 && first >= aheadFirst_ && first <= aheadEnd;
+  const bool follows = first == nextRead_ && n < kFirstWindow;
+  nextRead_ = end;
+  if (continues || follows) {
+    window_ = continues ? static_cast<std::uint16_t>(std::min<int>(window_ * 2, kReadAheadBlocks)) : kFirstWindow;
+    const std::int32_t inFile = recordedSize_ / kBlkSize - first;
+    const auto count = static_cast<std::uint16_t>(std::min<std::int32_t>(std::max<std::int32_t>(n, window_), inFile));
+    if (count > n) {
+      if (ahead_.size() < std::size_t{count} * kBlkSize) ahead_.resize(std::size_t{count} * kBlkSize);
+      aheadCount_ = 0;
+      // A window that cannot be read is no answer for the blocks asked for:
+      // they are read on their own below, and fail or not by themselves.
+      if (FileArrayBase::ReadN(first, ahead_.data(), count)) {
+        aheadFirst_ = first;
+        aheadCount_ = count;
+        std::memcpy(buf, ahead_.data(), std::size_t{n} * kBlkSize);
+        return true;
+      }
+    }
+  }
+  return FileArrayBase::ReadN(first, buf, n);
+}
+
 void BlkFileX::WriteBlock(std::int32_t block, const BlkFileBlk& buf) {
+  DropReadAhead();  // before the write: a failed one may have changed the file
   if (!Gather(block, 1, buf.bytes)) {
     Settle();
     Write(block, buf);
@@ -123,13 +164,14 @@ bool BlkFileX::ReadBlocks(std::int32_t first, std::uint16_t n, void* buf) {
       (first - 1) / kRegionBlocks != (last - 1) / kRegionBlocks) {
     return false;
   }
-  if (FileArrayBase::ReadN(first, buf, n)) return true;
+  if (ReadRaw(first, n, buf)) return true;
   ++readErrors_;
   return false;
 }
 
 void BlkFileX::WriteBlocks(std::int32_t first, std::uint16_t n, const void* buf) {
   if (n == 0) return;
+  DropReadAhead();
   if (!Gather(first, n, buf)) {
     Settle();
     FileArrayBase::WriteN(first, buf, n);
@@ -148,6 +190,8 @@ void BlkFileX::Flush() {
   Settle();
   gathering_ = false;
   gathered_ = std::vector<std::uint8_t>();
+  DropReadAhead();
+  ahead_ = std::vector<std::uint8_t>();
   if (!pendingFree_.empty()) {
     // The heads that replaced these blocks must be on the disk before any map
     // there calls the blocks free.
@@ -167,6 +211,7 @@ void BlkFileX::Flush() {
 }
 
 void BlkFileX::Trim() {
+  DropReadAhead();
   std::int64_t q = recordedSize_;
   while (q > kBlkSize) {
     const std::int64_t n = q / kBlkSize;

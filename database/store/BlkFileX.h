@@ -49,6 +49,10 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   // Writes the gathered blocks.
   void Settle();
   void Trim();
+  // Reads blocks that passed the validity test, through the read-ahead
+  // window when the reads walk forward.
+  bool ReadRaw(std::int32_t first, std::uint16_t n, void* buf);
+  void DropReadAhead() { aheadCount_ = 0; }
 
   AllocSet master_;
   RegionCache regions_;
@@ -63,4 +67,11 @@ class BlkFileX : public FileArray<BlkFileBlk> {
   std::int32_t gatheredFirst_ = 0;
   std::uint16_t gatheredCount_ = 0;
   std::uint32_t readErrors_ = 0;
+  // Blocks read ahead of a forward walk (a compaction reading the store in
+  // order); any write drops them, so they never differ from the file.
+  std::vector<std::uint8_t> ahead_;
+  std::int32_t aheadFirst_ = 0;
+  std::uint16_t aheadCount_ = 0;
+  std::uint16_t window_ = 0;    // blocks the next read-ahead takes
+  std::int32_t nextRead_ = -1;  // the block after the last read
 };

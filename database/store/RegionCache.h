@@ -27,9 +27,11 @@ class RegionCache {
   RegionMap& Get(std::int32_t region);
   // Writes every dirty loaded map.
   void WriteAll();
-  void Clear() { maps_.clear(); }
+  void Clear();
 
  private:
   BlkFileX& file_;
   std::vector<std::unique_ptr<RegionMap>> maps_;
+  // The loaded maps by region: every allocation asks for one.
+  std::vector<RegionMap*> byRegion_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "database/store/LittleEndian.h"
 #include "database/store/MessagePump.h"
@@ -67,11 +68,14 @@ std::int32_t StreamFile::Copy(IStreamFile& reader, BlkFile& target, std::int32_t
   // caller's flush.
   target.GatherWrites();
   OStreamFile writer(target);
-  std::vector<std::uint8_t> piece(std::size_t{kRunBlocks} * kBlkSize);
+  // Left uninitialised: a compaction copies thousands of mostly small
+  // records, and clearing 32 KB for each cost more than copying it.
+  constexpr std::uint32_t kPiece = std::uint32_t{kRunBlocks} * kBlkSize;
+  const auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
   for (;;) {
-    const std::uint32_t got = reader.ReadRun(piece.data(), static_cast<std::uint32_t>(piece.size()));
+    const std::uint32_t got = reader.ReadRun(piece.get(), kPiece);
     if (got == 0) break;
-    writer.Write(piece.data(), static_cast<std::uint16_t>(got));
+    writer.Write(piece.get(), static_cast<std::uint16_t>(got));
     PumpWaitingMessages();
   }
   writer.Close();
@@ -221,7 +225,10 @@ void OStreamFile::QueueDataBlock(std::int32_t block) {
   if (runCount_ > 0 && (block != runFirst_ + runCount_ || runCount_ == kRunBlocks)) WriteRun();
   if (runCount_ == 0) runFirst_ = block;
   const std::size_t at = (std::size_t{runCount_} + 1) * kBlkSize;  // after the head's slot
-  if (run_.size() < at + kBlkSize) run_.resize(at + kBlkSize);
+  if (run_.size() < at + kBlkSize) {
+    run_.reserve((std::size_t{kRunBlocks} + 1) * kBlkSize);  // one allocation per writer
+    run_.resize(at + kBlkSize);
+  }
   std::memcpy(run_.data() + at, data_.bytes, kBlkSize);
   ++runCount_;
 }

@@ -231,21 +231,7 @@ void KillAtRandom(bool withRewrite, const std::set<Texts>& states,
     ParamTable::Open(dir.Path().c_str());
     Prepare();
     const long wait = std::uniform_int_distribution<long>(0, span)(random);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      try {
-        RunScript(withRewrite, [](Session&) {});
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    const timespec pause{wait / 1000000, (wait % 1000000) * 1000};
-    ::nanosleep(&pause, nullptr);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++killedMidway;
+    if (RunAndKillAfter(wait, [&] { RunScript(withRewrite, [](Session&) {}); })) ++killedMidway;
     else span = std::max<long>(span * 3 / 4, 500);
     check(dir, "run " + std::to_string(run) + " killed after " + std::to_string(wait) + " us");
     (void)states;

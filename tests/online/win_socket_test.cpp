@@ -232,8 +232,10 @@ TEST_F(WinSocketTest, DeletingTheSocketInItsOwnReportIsSafe) {
   ConnectTo(*socket, server);
   bool deleted = false;
   socket->onDone = [&](SocketOp) {
+    // This closure goes with the socket: take what it holds first.
+    bool& flag = deleted;
     delete socket;
-    deleted = true;
+    flag = true;
   };
   socket->ReadLine(false, 5000);
   ASSERT_TRUE(RunEventsUntil([&] { return deleted; }));

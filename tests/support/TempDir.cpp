@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,4 +92,22 @@ std::string RunOnFullDisk(std::size_t bytesLeft, const std::function<void()>& bo
     return std::string("other exception: ") + e.what();
   }
   return "no error";
+}
+
+bool RunAndKillAfter(long waitMicros, const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    try {
+      body();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  const timespec pause{waitMicros / 1000000, (waitMicros % 1000000) * 1000};
+  ::nanosleep(&pause, nullptr);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status);
 }

@@ -36,3 +36,8 @@ std::string RunWithFileSizeLimit(long limit, const std::function<void()>& body);
 // (through the durable-file fault seam) and then reports ENOSPC.  Returns
 // the text of the XError the body raised, or "no error".
 std::string RunOnFullDisk(std::size_t bytesLeft, const std::function<void()>& body);
+
+// Runs the body in a forked child and kills the child with SIGKILL after
+// `waitMicros` microseconds (a crash at an arbitrary moment).  True when the
+// child was killed before the body finished.
+bool RunAndKillAfter(long waitMicros, const std::function<void()>& body);

@@ -156,13 +156,7 @@ TEST_F(ArticleCrashTest, KilledMergesAndCompactionsLoseNothing) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> delay(0, 25000);
   for (int round = 0; round < 40; ++round) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) RunChild();
-    ::usleep(static_cast<useconds_t>(delay(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    RunAndKillAfter(delay(random), [&] { RunChild(); });
     const std::int32_t now = CheckDatabase();
     // An article once committed stays; at most the merge in flight is lost.
     EXPECT_GE(now, count) << "round " << round;

@@ -203,21 +203,7 @@ TEST_F(ArticleStoreCrashTest, KilledAtAnyPointLeavesTheOldOrTheNewState) {
     TempDir dir;
     UseHome(dir);
     const long wait = std::uniform_int_distribution<long>(0, span)(random);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      try {
-        RunScript([] {});
-      } catch (...) {
-      }
-      ::_exit(0);
-    }
-    const timespec pause{wait / 1000000, (wait % 1000000) * 1000};
-    ::nanosleep(&pause, nullptr);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++killedMidway;
+    if (RunAndKillAfter(wait, [&] { RunScript([] {}); })) ++killedMidway;
     else span = std::max<long>(span * 3 / 4, 1000);
 
     const std::string when = "run " + std::to_string(run) + " killed after " + std::to_string(wait) + " us";

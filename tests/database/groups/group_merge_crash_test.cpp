@@ -177,14 +177,7 @@ TEST_P(GroupCommitFaultTest, AKillAtARandomMomentGivesOneWholeState) {
   std::uniform_int_distribution<long> delay(0, duration + duration / 5);
   for (int round = 0; round < 40; ++round) {
     Reset();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      Change();
-      ::_exit(0);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    RunAndKillAfter(delay(random), [&] { Change(); });
     ExpectWholeState("round " + std::to_string(round));
   }
 }

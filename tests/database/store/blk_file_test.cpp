@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "database/store/BlkFile.h"
+#include "platform/IoFaults.h"
 #include "support/TempDir.h"
 #include "foundation/XError.h"
 
@@ -254,4 +256,58 @@ TEST_F(BlkFileTest, AFullDiskFailsTheWriteAndLeavesTheFlushedFile) {
   std::int32_t next = file.AllocBlock();
   EXPECT_NE(next, 2);
   EXPECT_NE(next, 3);
+}
+
+// Reads that walk forward are served from blocks read ahead of them; a
+// write in between must show in what the walk reads next, whichever way
+// it was written.
+TEST_F(BlkFileTest, BlocksReadAheadNeverHideALaterWrite) {
+  {
+    BlkFile file(Path());
+    AllocWrite(file, 200);
+    file.Flush();
+  }
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(single ? "WriteBlock" : "WriteBlocks");
+    BlkFile file(Path());
+    BlkFileBlk blk;
+    for (std::int32_t b = 2; b < 20; ++b) ASSERT_TRUE(file.ReadBlock(b, blk));
+    const BlkFileBlk changed = Filled(single ? 0xEE : 0xDD);
+    if (single) {
+      file.WriteBlock(30, changed);
+    } else {
+      BlkFileBlk two[2] = {changed, changed};
+      file.WriteBlocks(30, 2, two);
+    }
+    for (std::int32_t b = 20; b < 40; ++b) {
+      ASSERT_TRUE(file.ReadBlock(b, blk));
+      const bool written = b == 30 || (!single && b == 31);
+      EXPECT_EQ(blk.bytes[0], written ? changed.bytes[0] : static_cast<std::uint8_t>(b)) << b;
+    }
+  }
+}
+
+// A read-ahead that the disk refuses is no verdict on the blocks asked for:
+// they are read on their own, and only a refusal of those counts.
+TEST_F(BlkFileTest, AFailedReadAheadFallsBackToTheBlocksAskedFor) {
+  {
+    BlkFile file(Path());
+    AllocWrite(file, 100);
+    file.Flush();
+  }
+  BlkFile file(Path());
+  BlkFileBlk blk;
+  ASSERT_TRUE(file.ReadBlock(2, blk));
+  durable::IoFaultPlan plan;
+  plan.FailNth(durable::IoOp::kRead, 1, EIO);  // the window that block 3 starts
+  {
+    durable::IoFaultScope scope(plan);
+    ASSERT_TRUE(file.ReadBlock(3, blk));
+    EXPECT_EQ(blk.bytes[0], 3);
+    EXPECT_EQ(plan.Count(durable::IoOp::kRead), 2);
+  }
+  EXPECT_EQ(file.ReadErrors(), 0u);
+  std::uint8_t run[4 * 512];
+  ASSERT_TRUE(file.ReadBlocks(4, 4, run));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(run[k * 512], 4 + k);
 }

@@ -151,15 +151,9 @@ TEST_F(StreamRewriteCrashTest, KilledAtRandomPointsLeavesEachRecordOldOrNew) {
   std::mt19937 random(20240611);
   StoreOldRecords();
   for (int round = 0; round < 40; ++round) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    RunAndKillAfter(static_cast<long>(random() % 30000), [&] {
       for (bool back = false;; back = !back) RewriteAll(back);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    });
     CheckFile("round " + std::to_string(round));
     if (HasFailure()) break;
   }
