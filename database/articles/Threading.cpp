@@ -4,33 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "database/articles/FastHashTable.h"
-#include "foundation/FastMem.h"
-
-namespace {
-
-constexpr std::uint32_t kThreadBuckets = 16001;
-
-struct HashKeyAndIndex {
-  std::int32_t hash;
-  std::uint32_t position;
-};
-
-using HashIndex = FastHashTable<HashKeyAndIndex>;
-
-std::uint32_t BucketOfHash(std::int32_t hash) {
-  return HashIndex::BucketOf(static_cast<std::uint32_t>(hash), kThreadBuckets);
-}
-
-// Of several articles with one Message-ID hash, the one entered first (the
-// lowest position) is the parent: a later one, however it hashes, must not
-// take over the thread.
-const HashKeyAndIndex* FindHash(const HashIndex& table, std::int32_t hash) {
-  return table.FindFirstInserted(BucketOfHash(hash),
-                                 [hash](const HashKeyAndIndex& n) { return n.hash == hash; });
-}
-
-}  // namespace
+#include "database/articles/FirstPositionIndex.h"
 
 bool CompareDateNumber(const ArticleRec& a, const ArticleRec& b) {
   if (a.date != b.date) return a.date < b.date;
@@ -87,17 +61,16 @@ void Threading::Run(ReferenceSource& refs) {
 }
 
 void Threading::FindParents(ReferenceSource& refs, const std::vector<std::uint32_t>& sorted) {
-  FastMem pool;
-  HashIndex ids(pool, kThreadBuckets);
-  for (std::uint32_t p = 1; p <= n_; ++p) {
-    const std::int32_t hash = records_[p].messageIdHash;
-    ids.Insert(BucketOfHash(hash), HashKeyAndIndex{hash, p});
-  }
+  // Of several articles with one Message-ID hash, the one entered first (the
+  // lowest position) is the parent: a later one, however it hashes, must not
+  // take over the thread.
+  FirstPositionIndex ids(n_);
+  for (std::uint32_t p = 1; p <= n_; ++p) ids.Insert(records_[p].messageIdHash, p);
   std::vector<std::int32_t> hashes;
   auto parentFrom = [&](std::uint32_t p) -> std::uint32_t {
     for (std::int32_t h : hashes) {
-      const HashKeyAndIndex* node = FindHash(ids, h);
-      if (node && node->position != p) return node->position;
+      const std::uint32_t first = ids.Find(h);
+      if (first && first != p) return first;
     }
     return 0;
   };
