@@ -66,6 +66,13 @@ int CheckedCapacity(int capacity) {
   return capacity;
 }
 
+// The ints that hold `capacity` + 1 states and, behind them, `capacity` + 1
+// characters.
+std::size_t StorageInts(int capacity) {
+  const std::size_t positions = static_cast<std::size_t>(capacity) + 1;
+  return positions + (positions + sizeof(int) - 1) / sizeof(int);
+}
+
 bool InRun(const RunChars& inRun, const char* p) { return inRun[static_cast<unsigned char>(*p)]; }
 
 }  // namespace
@@ -99,10 +106,10 @@ const char* Scanner::RunEnd(const RunChars& inRun, const char* p, const char* en
 }
 
 Scanner::Scanner(std::istream& input, int capacity)
-    : buffer_(new char[CheckedCapacity(capacity) + 1]()),
-      input_(&input),
-      capacity_(capacity),
-      states_(new int[capacity + 1]()) {
+    : input_(&input),
+      capacity_(CheckedCapacity(capacity)),
+      states_(new int[StorageInts(capacity_)]()) {
+  buffer_ = reinterpret_cast<char*>(states_.get() + capacity_ + 1);
   Reset();
 }
 
@@ -212,10 +219,10 @@ long Scanner::TakeRun(const RunChars& inRun, std::string* out) {
 }
 
 long Scanner::TakeBufferedRun(const RunChars& inRun, std::string* out) {
-  const int count = static_cast<int>(RunEnd(inRun, buffer_.get(), buffer_.get() + buffered_) - buffer_.get());
+  const int count = static_cast<int>(RunEnd(inRun, buffer_, buffer_ + buffered_) - buffer_);
   if (count == 0) return 0;
   // Buffered characters were counted when they were read.
-  if (out) out->append(buffer_.get(), count);
+  if (out) out->append(buffer_, count);
   previous_ = static_cast<unsigned char>(buffer_[count - 1]);
   std::memmove(&buffer_[0], &buffer_[count], buffered_ - count);
   buffered_ -= count;
@@ -308,7 +315,7 @@ std::string_view Scanner::ViewAhead() {
   inputUsed_ = false;
   ahead_ = {};
   if (trace_) return ahead_;
-  const char* const buffered = buffer_.get();
+  const char* const buffered = buffer_;
   std::streambuf* stream = input_->good() && !endPending_ ? input_->rdbuf() : nullptr;
   if (!stream) return ahead_ = {buffered, static_cast<std::size_t>(buffered_)};
   const char* next = GetArea::Next(*stream);
@@ -333,7 +340,7 @@ void Scanner::AcceptAhead(std::size_t taken, std::size_t start, int length) {
     GetArea::Skip(*input_->rdbuf(), static_cast<int>(fromStream));
   }
   // In the first case the view is the buffer itself.
-  std::memmove(buffer_.get(), ahead_.data() + start, held - start);
+  std::memmove(buffer_, ahead_.data() + start, held - start);
   buffered_ = static_cast<int>(held - start);
   ahead_ = {};
   tokenLength_ = length;
@@ -437,7 +444,7 @@ bool Scanner::RunAutomaton(const ScanTables& t) {
   int pos = 0;
   int buffered = buffered_;
   const int capacity = capacity_;
-  char* const text = buffer_.get();
+  char* const text = buffer_;
   int* const states = states_.get();
   int ch = 0;
   // At least one character is taken, so that a start state without
@@ -533,5 +540,5 @@ int Scanner::MatchToken(const ScanTables& t) {
 
 void Scanner::TraceToken(int rule) const {
   *trace_ << "rule " << rule << " line " << line_ << " sc " << startCondition_ << " text \""
-          << buffer_.get() << "\"\n";
+          << buffer_ << "\"\n";
 }

@@ -106,7 +106,7 @@ class Scanner {
   std::string Pending() const;
 
   // The last token: its text (NUL-terminated) and length.
-  const char* Text() const { return buffer_.get(); }
+  const char* Text() const { return buffer_; }
   int Length() const { return tokenLength_; }
 
   int StartCondition() const { return startCondition_; }
@@ -176,13 +176,15 @@ class Scanner {
   int startCondition_ = 0;
   int tokenLength_ = 0;
   long charsRead_ = 0;
-  std::unique_ptr<char[]> buffer_;   // capacity_ + 1 bytes
+  char* buffer_ = nullptr;   // capacity_ + 1 bytes, behind the states in states_
   std::istream* input_;
   char saved_ = 0;           // the character the token's terminator replaced
   int previous_ = '\n';      // last character of the previous token
   int buffered_ = 0;
   int capacity_;
-  std::unique_ptr<int[]> states_;    // capacity_ + 1 states, one per position
+  // capacity_ + 1 states, one per position, then the token buffer: one
+  // allocation for both.
+  std::unique_ptr<int[]> states_;
   bool tokenReturned_ = true;
   bool inputUsed_ = false;   // an action took characters with Input()
   std::ostream* trace_ = nullptr;

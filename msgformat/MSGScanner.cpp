@@ -143,36 +143,51 @@ int MSGScanner::QuickValueEnd(std::string_view ahead) {
   return MSG_END_OF_LINE;
 }
 
-bool MSGScanner::QuickHeaderLine(MsgFields& fields, std::string& value) {
-  const std::string_view ahead = ViewAhead();
-  std::size_t colon;
-  const std::size_t nameEnd = FieldNameEnd(ahead, &colon);
-  if (nameEnd == 0) return false;
-  // The value's runs, joined by one blank for each continuation break.
-  std::size_t k = nameEnd;
-  std::size_t runEnd;
-  std::size_t breakEnd;
-  bool joined = false;
+bool MSGScanner::QuickHeaderLines(MsgFields& fields, std::string& value) {
+  const std::string_view view = ViewAhead();
+  // Lines are read one after another in the view; the last one's CR LF
+  // ends up as the token, as if each had been read on its own.
+  std::size_t line = 0;
+  std::size_t lastRunEnd = std::string_view::npos;
   for (;;) {
-    runEnd =
-        static_cast<std::size_t>(FindFirstOf(kTextStops, ahead.data() + k, ahead.data() + ahead.size()) - ahead.data());
-    breakEnd = LineBreakEnd(ahead, runEnd);
-    if (breakEnd == 0) return false;
-    if (breakEnd == runEnd + 2) break;
-    if (!joined) value.clear();
-    value.append(ahead.substr(k, runEnd - k)).push_back(' ');
-    joined = true;
-    k = breakEnd;
+    const std::string_view ahead = view.substr(line);
+    std::size_t colon;
+    const std::size_t nameEnd = FieldNameEnd(ahead, &colon);
+    if (nameEnd == 0) break;
+    // The value's runs, joined by one blank for each continuation break.
+    std::size_t k = nameEnd;
+    std::size_t runEnd;
+    std::size_t breakEnd;
+    bool joined = false;
+    bool whole = true;
+    for (;;) {
+      runEnd = static_cast<std::size_t>(FindFirstOf(kTextStops, ahead.data() + k, ahead.data() + ahead.size()) -
+                                        ahead.data());
+      breakEnd = LineBreakEnd(ahead, runEnd);
+      if (breakEnd == 0) {
+        whole = false;
+        break;
+      }
+      if (breakEnd == runEnd + 2) break;
+      if (!joined) value.clear();
+      value.append(ahead.substr(k, runEnd - k)).push_back(' ');
+      joined = true;
+      k = breakEnd;
+    }
+    if (!whole) break;
+    // NextField's lookup: leading tabs skipped, up to the colon.
+    std::size_t name = 0;
+    while (ahead[name] == '\t') ++name;
+    const std::uint16_t field = MsgFields::FieldIndex(ahead.substr(name, colon - name));
+    if (field != kFieldUnknown) {
+      if (joined) fields.Set(field, value.append(ahead.substr(k, runEnd - k)));
+      else fields.Set(field, ahead.substr(k, runEnd - k));
+    }
+    lastRunEnd = line + runEnd;
+    line = lastRunEnd + 2;
   }
-  // NextField's lookup: leading tabs skipped, up to the colon.
-  std::size_t name = 0;
-  while (ahead[name] == '\t') ++name;
-  const std::uint16_t field = MsgFields::FieldIndex(ahead.substr(name, colon - name));
-  if (field != kFieldUnknown) {
-    if (joined) fields.Set(field, value.append(ahead.substr(k, runEnd - k)));
-    else fields.Set(field, ahead.substr(k, runEnd - k));
-  }
-  AcceptAhead(runEnd + 3, runEnd, 2);
+  if (lastRunEnd == std::string_view::npos) return false;
+  AcceptAhead(lastRunEnd + 3, lastRunEnd, 2);
   SetMode(MSGMODE_HEADER);
   return true;
 }
@@ -234,7 +249,7 @@ void MSGScanner::ReadFields(MsgFields& fields) {
     if (StartCondition() != MSGScannerTables::VALUE) {
       // What NextField would do first.
       SetMode(MSGMODE_HEADER);
-      if (QuickHeaderLine(fields, value)) continue;
+      if (QuickHeaderLines(fields, value)) continue;
     }
     std::uint16_t field = NextField();
     if (field == kFieldBody || field == kFieldEof) return;

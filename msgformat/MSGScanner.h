@@ -98,11 +98,11 @@ class MSGScanner : public GScanner<MSGSTYPE> {
   std::size_t LineBreakEnd(std::string_view ahead, std::size_t k) const;
   int QuickFieldName(std::string_view ahead);
   int QuickValueEnd(std::string_view ahead);
-  // A header line of the common shape read whole from the characters at
-  // hand, its value stored in `fields` (`value` is scratch space); false,
-  // with nothing read, for any other.  Leaves the scanner as NextField and
-  // ReadValue would.
-  bool QuickHeaderLine(MsgFields& fields, std::string& value);
+  // The header lines of the common shape at the start of the characters at
+  // hand, read whole, their values stored in `fields` (`value` is scratch
+  // space); false, with nothing read, when the first is of another shape.
+  // Leaves the scanner as NextField and ReadValue would after the last.
+  bool QuickHeaderLines(MsgFields& fields, std::string& value);
   // The characters of a body that the rules would return one token each,
   // taken whole (TakeRun); their number.
   long TakeBodyRun(std::string* out);

@@ -2,19 +2,24 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 
 #include "foundation/AnsiCase.h"
 #include "foundation/TextHelpers.h"
 
-// The storage of one header set: one value per table row, empty when the
-// field is absent.  The values live in place, so that storing a field costs
-// at most the allocation of its text.
+// The storage of one header set: one value per table row and a bit for each
+// present one.  The values live in place and keep their capacity when a
+// field is removed or the set cleared, so that storing a field costs at most
+// the allocation of its text, and nothing once a set that is read again and
+// again has grown to its messages.
 class MsgFieldsX {
  public:
-  std::array<std::optional<std::string>, kMsgFieldCount> values;
+  static_assert(kMsgFieldCount <= 64, "one bit per row");
+  bool IsPresent(std::uint16_t i) const { return (present >> i) & 1U; }
+
+  std::array<std::string, kMsgFieldCount> values;
+  std::uint64_t present = 0;
 };
 
 namespace {
@@ -107,20 +112,29 @@ MsgFields::MsgFields(const MsgFields& other) : MsgFields() { *this = other; }
 MsgFields& MsgFields::operator=(const MsgFields& other) {
   if (this == &other) return *this;
   for (std::uint16_t i = 0; i < kMsgFieldCount; ++i) {
-    x_->values[i] = other.x_->values[i];
+    if (other.x_->IsPresent(i)) x_->values[i] = other.x_->values[i];
+    else x_->values[i].clear();
   }
+  x_->present = other.x_->present;
   return *this;
 }
 
 MsgFields::~MsgFields() = default;
 
 void MsgFields::Set(std::uint16_t i, std::string_view value) {
-  std::optional<std::string>& stored = x_->values[CheckRow(i)];
-  if (stored) stored->assign(value);
-  else stored.emplace(value);
+  x_->values[CheckRow(i)].assign(value);
+  x_->present |= std::uint64_t{1} << i;
 }
 
-void MsgFields::Remove(std::uint16_t i) { x_->values[CheckRow(i)].reset(); }
+void MsgFields::Remove(std::uint16_t i) {
+  x_->values[CheckRow(i)].clear();
+  x_->present &= ~(std::uint64_t{1} << i);
+}
+
+void MsgFields::Clear() {
+  for (std::string& value : x_->values) value.clear();
+  x_->present = 0;
+}
 
 bool MsgFields::Get(std::uint16_t i, std::string& out) const {
   const std::string* v = Find(i);
@@ -130,8 +144,7 @@ bool MsgFields::Get(std::uint16_t i, std::string& out) const {
 }
 
 const std::string* MsgFields::Find(std::uint16_t i) const {
-  const std::optional<std::string>& stored = x_->values[CheckRow(i)];
-  return stored ? &*stored : nullptr;
+  return x_->IsPresent(CheckRow(i)) ? &x_->values[i] : nullptr;
 }
 
 bool MsgFields::Has(std::uint16_t i) const { return Find(i) != nullptr; }

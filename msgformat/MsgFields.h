@@ -36,6 +36,10 @@ class MsgFields {
   // Stores a copy; the field is present afterwards even when `value` is empty.
   void Set(std::uint16_t i, std::string_view value);
   void Remove(std::uint16_t i);
+  // Every field absent, as a new set.  The storage of the values is kept, so
+  // a set that reads message after message allocates only for values longer
+  // than any it held before.
+  void Clear();
   // Copies a present field into `out`; an absent one leaves `out` untouched
   // and gives false.
   bool Get(std::uint16_t i, std::string& out) const;

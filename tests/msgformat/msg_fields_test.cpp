@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,41 @@ TEST(MsgFieldsTest, CopyIsIndependent) {
   EXPECT_TRUE(a.Has(kFieldTo));
   b.Remove(kFieldTo);
   EXPECT_TRUE(a.Has(kFieldTo));
+}
+
+TEST(MsgFieldsTest, ClearedSetIsLikeANewOne) {
+  MsgFields fields;
+  fields.Set(kFieldSubject, "a subject longer than any short string");
+  fields.Set(kFieldKeywords, "");
+  fields.Set(kMsgFieldCount - 1, "last row");
+  fields.Clear();
+  EXPECT_TRUE(PresentRows(fields).empty());
+  EXPECT_EQ(WriteAll(fields), "");
+  EXPECT_EQ(fields.Find(kFieldSubject), nullptr);
+
+  // Values set after it hold only what was set, whatever was there before.
+  fields.Set(kFieldSubject, "short");
+  fields.Set(kFieldKeywords, "");
+  std::string v;
+  ASSERT_TRUE(fields.Get(kFieldSubject, v));
+  EXPECT_EQ(v, "short");
+  ASSERT_TRUE(fields.Get(kFieldKeywords, v));
+  EXPECT_EQ(v, "");
+  EXPECT_EQ(PresentRows(fields), (std::vector<std::uint16_t>{kFieldSubject, kFieldKeywords}));
+
+  // A removed field set again, and a copy over a fuller set.
+  fields.Remove(kFieldSubject);
+  EXPECT_FALSE(fields.Has(kFieldSubject));
+  fields.Set(kFieldSubject, "");
+  ASSERT_TRUE(fields.Get(kFieldSubject, v));
+  EXPECT_EQ(v, "");
+  MsgFields fuller;
+  fuller.Set(kFieldFrom, "a@b");
+  fuller.Set(kFieldSubject, "old");
+  fuller = fields;
+  EXPECT_EQ(PresentRows(fuller), PresentRows(fields));
+  EXPECT_EQ(WriteAll(fuller), WriteAll(fields));
+  EXPECT_THROW(fields.Set(kMsgFieldCount, "x"), std::out_of_range);
 }
 
 TEST(MsgFieldsTest, WritesInTableOrderWhateverTheSetOrder) {

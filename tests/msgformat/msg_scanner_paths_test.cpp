@@ -99,6 +99,12 @@ std::vector<std::string> Texts() {
       "\r\n" + std::string(40, '.') + "\r\n\r\n\r\r\n.a.b.\r\n.",
       "\r\nbody\0more",
       "\r\n\n\n.\n.\r\n",
+      // Runs of common lines read together, ended by lines of other shapes.
+      "Subject: a\r\nFrom: b\r\nTo: c\r\nX-Unknown: d\r\nKeywords: e\r\nSubject: again\r\n\r\nbody\r\n",
+      "Subject: a\r\nFrom: b\r\nTo: c\rd\r\nKeywords: e\r\nno colon\r\nFrom: f\r\n\r\n",
+      "Subject: a\r\nFrom: b\r\n" + n126 + "NN: v\r\nTo: t\r\nKeywords: k\r\n\r\nb",
+      "Subject: a\r\nFrom: b\r\n  folded\r\nTo: c\r\n" + std::string(130, ' ') + "x\r\nKeywords: k\r\n\r\n",
+      "From: " + std::string(100, 'f') + "\r\nTo: " + std::string(100, 't') + "\r\nSubject: s\r\n\r\n",
   };
   texts[5] = std::string("Subject: cr\rinside\r\nFrom: nul\0rest\r\n\r\n", 37);
   texts[21] = std::string("\r\nbody\0more", 11);

@@ -182,6 +182,26 @@ TEST(MsgScanner, WrittenHeaderReadsBack) {
   EXPECT_EQ(r.body, "body\r\n");
 }
 
+// One set read message after message, cleared between them, holds what a
+// new set would: nothing of an earlier message is left over.
+TEST(MsgScanner, OneSetReadsMessageAfterMessage) {
+  const std::string messages[] = {
+      "Subject: a first subject, longer than a short string\r\n"
+      "References: <a@x.org>\r\n\t<b@x.org>\r\nKeywords: k\r\n\r\nbody\r\n",
+      "Subject: second\r\nFrom: f@x.org\r\n\r\n",
+      "References: <c@x.org>\r\n \r\n \r\n",
+      "Subject:\r\n\r\n",
+  };
+  MsgFields fields;
+  for (const std::string& text : messages) {
+    fields.Clear();
+    std::istringstream in(text);
+    MSGScanner scanner(in);
+    scanner.ReadFields(fields);
+    EXPECT_EQ(FieldsOf(fields), ReadMessage(text).fields) << text;
+  }
+}
+
 std::string Fixture(const std::string& name) {
   std::ifstream in(std::string(MSGFORMAT_TEST_DATA) + "/malformed/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
