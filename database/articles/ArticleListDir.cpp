@@ -12,28 +12,6 @@
 
 namespace {
 
-// "0" followed by seven more hexadecimal digits and ".IDX".
-bool ParseIndexName(const char* name, std::uint32_t& groupId) {
-  if (name[0] != '0' || std::strlen(name) != 12 || std::strcmp(name + 8, ".IDX") != 0) return false;
-  std::uint32_t id = 0;
-  for (int k = 0; k < 8; ++k) {
-    const char c = name[k];
-    std::uint32_t digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<std::uint32_t>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint32_t>(c - 'A' + 10);
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint32_t>(c - 'a' + 10);
-    } else {
-      return false;
-    }
-    id = id * 16 + digit;
-  }
-  groupId = id;
-  return true;
-}
-
 std::uint32_t BucketOf(std::uint32_t groupId) {
   return FastHashTable<ArticleListDir::Uid>::BucketOf(groupId, ArticleListDir::kBuckets);
 }
@@ -49,14 +27,11 @@ DocMgr* InstalledDocMgr() {
 }  // namespace
 
 ArticleListDir::ArticleListDir() : table_(pool_, kBuckets) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(ParamTable::HomeDir().c_str()), ::closedir);
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    std::uint32_t id = 0;
-    if (!ParseIndexName(entry->d_name, id)) continue;
+  ForEachArticleIndexFile(ParamTable::HomeDir(), [this](std::uint32_t id) {
+    if (id > 0x0FFFFFFF) return;  // the scan takes "0*.IDX" only
     const std::int32_t count = ArticleList::CountArticles(static_cast<std::int32_t>(id));
     if (count > 0) table_.Insert(BucketOf(id), Uid{id, count});
-  }
+  });
 }
 
 bool ArticleListDir::Find(std::uint32_t groupId, std::int32_t& count) const {
@@ -79,4 +54,32 @@ void GetArticleStoreStats(std::uint32_t groupId, std::int32_t& fileSize, std::in
     }
   }
   GetArticleStoreStatsOfFile(groupId, fileSize, usedBytes, neededBytes);
+}
+
+bool ParseArticleIndexName(const char* name, std::uint32_t& groupId) {
+  if (std::strlen(name) != 12 || std::strcmp(name + 8, ".IDX") != 0) return false;
+  std::uint32_t id = 0;
+  for (int k = 0; k < 8; ++k) {
+    const char c = name[k];
+    std::uint32_t digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<std::uint32_t>(c - '0');
+    } else if (c >= 'A' && c <= 'F') {
+      digit = static_cast<std::uint32_t>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+    id = id << 4 | digit;
+  }
+  groupId = id;
+  return true;
+}
+
+void ForEachArticleIndexFile(const std::string& dir, const std::function<void(std::uint32_t)>& found) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    std::uint32_t id;
+    if (ParseArticleIndexName(entry->d_name, id)) found(id);
+  }
 }

@@ -16,10 +16,6 @@ class ArticleDatabaseIds {
   }
   std::size_t Count() const { return ids_.size(); }
 
-  // The id an index file name stands for: exactly eight upper-case hex
-  // digits and ".IDX", as the article database names its files.
-  static bool ParseIndexName(const char* name, std::uint32_t& id);
-
  private:
   std::unordered_set<std::uint32_t> ids_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/docview/ChangeList.h"
+#include "database/articles/ArticleListDir.h"
 #include "database/groups/ArticleDatabaseIds.h"
 #include "database/groups/GroupFile.h"
 #include "database/store/ProgressMeter.h"
@@ -318,7 +319,7 @@ TEST(ArticleDatabaseIdsTest, OnlyTheArticleDatabasesOwnIndexNamesCount) {
                         Case{"0000000G.IDX", false, 0}}) {
     SCOPED_TRACE(c.name);
     std::uint32_t id = 0;
-    EXPECT_EQ(ArticleDatabaseIds::ParseIndexName(c.name, id), c.counts);
+    EXPECT_EQ(ParseArticleIndexName(c.name, id), c.counts);
     if (c.counts) {
       EXPECT_EQ(id, c.id);
     }
