@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include <sanitizer/common_interface_defs.h>
+#include "FuzzHome.h"
 
 #include "database/articles/ArticleFile.h"
 #include "database/docview/ChangeList.h"
@@ -40,70 +40,17 @@
 
 namespace {
 
+using namespace fuzz_home;
+
 constexpr std::uint32_t kGroup = 0x00ABCDEF;
 constexpr std::uint8_t kWithDefaults = 1;
 constexpr std::uint8_t kChange = 2;
-
-std::string& RunDir() {
-  static std::string dir;
-  return dir;
-}
-
-void RemoveRunDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(RunDir(), ignored);
-}
-
-// A failed check leaves no files behind either.
-[[noreturn]] void Fail() {
-  RemoveRunDir();
-  std::abort();
-}
 
 class QuietOwner : public ArticleFileOwner {
  public:
   void NotifyArticleViews(std::int16_t, std::int16_t, HintArg) override {}
   void SetGroupHighWater(std::int32_t) override {}
 };
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A fresh home directory of the run's own, with its own settings file, so
-// that nothing the program reads or writes lands anywhere else.
-std::string OpenFreshHome() {
-  static unsigned serial = 0;
-  const std::string home = RunDir() + "/home" + std::to_string(serial++);
-  std::filesystem::create_directory(home);
-  // The settings text the program writes at its first start, once per run:
-  // a copy in place keeps each input from writing it anew.
-  static const std::string settings = [] {
-    const std::string first = RunDir() + "/settings";
-    std::filesystem::create_directory(first);
-    ParamTable::ResetForTesting();
-    ParamTable::Open(first.c_str());
-    return ReadFile(first + "/vorel.ini");
-  }();
-  WriteFile(home + "/vorel.ini", settings);
-  ParamTable::ResetForTesting();
-  DefGroupProps::ResetForTesting();
-  ParamTable::Open(home.c_str());
-  return home;
-}
-
-void CloseHome(const std::string& home) {
-  DefGroupProps::ResetForTesting();
-  ParamTable::ResetForTesting();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-}
 
 class DrainingReader : public ArticleBodyReader {
  public:
@@ -381,11 +328,7 @@ void WriteSeeds(const char* out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vorel_fuzz_XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  RunDir() = pattern;
-  std::atexit(RemoveRunDir);
-  __sanitizer_set_death_callback(RemoveRunDir);
+  StartRun();
   if (const char* out = std::getenv("VOREL_ARTICLE_DB_SEEDS")) {
     WriteSeeds(out);
     std::exit(0);

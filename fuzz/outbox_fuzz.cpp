@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include <sanitizer/common_interface_defs.h>
+#include "FuzzHome.h"
 
 #include "database/docview/DocMgr.h"
 #include "database/text/TextBuf.h"
@@ -39,53 +39,7 @@
 
 namespace {
 
-std::string& RunDir() {
-  static std::string dir;
-  return dir;
-}
-
-void RemoveRunDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(RunDir(), ignored);
-}
-
-[[noreturn]] void Fail() {
-  RemoveRunDir();
-  std::abort();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string OpenFreshHome() {
-  static unsigned serial = 0;
-  const std::string home = RunDir() + "/home" + std::to_string(serial++);
-  std::filesystem::create_directory(home);
-  static const std::string settings = [] {
-    const std::string first = RunDir() + "/settings";
-    std::filesystem::create_directory(first);
-    ParamTable::ResetForTesting();
-    ParamTable::Open(first.c_str());
-    return ReadFile(first + "/vorel.ini");
-  }();
-  WriteFile(home + "/vorel.ini", settings);
-  ParamTable::ResetForTesting();
-  ParamTable::Open(home.c_str());
-  return home;
-}
-
-void CloseHome(const std::string& home) {
-  ParamTable::ResetForTesting();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-}
+using namespace fuzz_home;
 
 // The outbox of a document manager of its own, for one scope.
 class Session {
@@ -258,11 +212,7 @@ void WriteSeeds(const char* out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vorel_fuzz_XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  RunDir() = pattern;
-  std::atexit(RemoveRunDir);
-  __sanitizer_set_death_callback(RemoveRunDir);
+  StartRun();
   if (const char* out = std::getenv("VOREL_OUTBOX_SEEDS")) {
     WriteSeeds(out);
     std::exit(0);
