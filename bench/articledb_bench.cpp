@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "database/articles/ArticleFile.h"
 #include "database/articles/ArticleMerge.h"
 #include "database/articles/NewArticlesBufX.h"
@@ -31,25 +32,6 @@ namespace {
 
 constexpr int kArticles = 32000;
 constexpr std::uint32_t kGroup = 0x99;
-
-class BenchHome {
- public:
-  BenchHome() {
-    dir_ = (std::filesystem::temp_directory_path() / "vorel-bench-XXXXXX").string();
-    if (!::mkdtemp(dir_.data())) std::abort();
-    ParamTable::ResetForTesting();
-    ParamTable::Open(dir_.c_str());
-  }
-  ~BenchHome() {
-    DefGroupProps::ResetForTesting();
-    ParamTable::ResetForTesting();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string File(const char* name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
 
 // Overview lines as a server sends them: a third start threads, the others
 // follow up with a few references.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchHome.h"
 #include "database/articles/ArticleList.h"
 #include "database/docview/DocMgr.h"
 #include "database/articles/NewArticlesBuf.h"
@@ -23,6 +24,9 @@
 
 namespace {
 
+// A list of a group outside the group database (no cabinet row).
+DocId ListOf(std::int32_t groupId) { return DocId::ForGroup(0, groupId, kNoGroupIndex); }
+
 constexpr std::uint32_t kFullFetch = 31999;
 constexpr std::uint32_t kHalf = 16000;
 
@@ -31,32 +35,6 @@ void ReportPeakMemory(benchmark::State& state) {
   ::getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
-
-// A home directory with its settings and a document manager for the run.
-class BenchHome {
- public:
-  BenchHome() {
-    dir_ = (std::filesystem::temp_directory_path() / "vorel-bench-XXXXXX").string();
-    if (!::mkdtemp(dir_.data())) std::abort();
-    dir_ += '/';
-    ParamTable::ResetForTesting();
-    ParamTable::Open(dir_.c_str());
-    docMgr_.Register(std::make_unique<ArticleListIndexEntry>());
-    SetDocMgr(&docMgr_);
-  }
-  ~BenchHome() {
-    SetDocMgr(nullptr);
-    ParamTable::ResetForTesting();
-    std::filesystem::remove_all(dir_);
-  }
-
-  // A list of a group outside the group database (no cabinet row).
-  static DocId ListOf(std::int32_t groupId) { return DocId::ForGroup(0, groupId, kNoGroupIndex); }
-
- private:
-  std::string dir_;
-  DocMgr docMgr_;
-};
 
 // Articles in threads of five: each follows up the one before.
 std::string Line(std::uint32_t number) {
@@ -79,7 +57,7 @@ void BM_MergeIntoEmptyGroup(benchmark::State& state) {
   BenchHome home;
   std::int32_t id = 0x100;
   for (auto _ : state) {
-    ArticleListView view(BenchHome::ListOf(++id), true);
+    ArticleListView view(ListOf(++id), true);
     Fetch(*view.List(), 1, kFullFetch);
     benchmark::DoNotOptimize(view.List()->GetCount());
     state.PauseTiming();
@@ -96,7 +74,7 @@ void BM_MergeIntoFilledGroup(benchmark::State& state) {
   std::int32_t id = 0x200;
   for (auto _ : state) {
     state.PauseTiming();
-    ArticleListView view(BenchHome::ListOf(++id), true);
+    ArticleListView view(ListOf(++id), true);
     Fetch(*view.List(), 1, kHalf);
     state.ResumeTiming();
     Fetch(*view.List(), kHalf + 1, kFullFetch);
@@ -112,7 +90,7 @@ BENCHMARK(BM_MergeIntoFilledGroup)->Unit(benchmark::kMillisecond);
 
 void BM_FillThreadFilter(benchmark::State& state) {
   BenchHome home;
-  ArticleListView view(BenchHome::ListOf(0x300), true);
+  ArticleListView view(ListOf(0x300), true);
   Fetch(*view.List(), 1, kFullFetch);
   ThreadFilter rows;
   for (auto _ : state) {
@@ -137,7 +115,7 @@ void StoreBodies(ArticleList& list) {
 
 void BM_Compact100MB(benchmark::State& state) {
   BenchHome home;
-  ArticleListView view(BenchHome::ListOf(0x400), true);
+  ArticleListView view(ListOf(0x400), true);
   Fetch(*view.List(), 1, 1000);
   StoreBodies(*view.List());
   std::int32_t size = 0, used = 0, needed = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "database/articles/ArticleFile.h"
 #include "database/articles/ArticleList.h"
 #include "database/articles/NewArticlesBuf.h"
@@ -189,30 +190,6 @@ double PlainCopy(const std::string& from, const std::string& to) {
   (void)durable::Remove(to);
   return took.count();
 }
-
-// A home directory with its settings and a document manager for the run.
-class BenchHome {
- public:
-  BenchHome() {
-    dir_ = (std::filesystem::temp_directory_path() / "vorel-bench-XXXXXX").string();
-    if (!::mkdtemp(dir_.data())) std::abort();
-    dir_ += '/';
-    ParamTable::ResetForTesting();
-    ParamTable::Open(dir_.c_str());
-    docMgr_.Register(std::make_unique<ArticleListIndexEntry>());
-    SetDocMgr(&docMgr_);
-  }
-  ~BenchHome() {
-    SetDocMgr(nullptr);
-    ParamTable::ResetForTesting();
-    std::filesystem::remove_all(dir_);
-  }
-  const std::string& Dir() const { return dir_; }
-
- private:
-  std::string dir_;
-  DocMgr docMgr_;
-};
 
 // 6,000 articles, each fetched as a summary and then given a body of 300
 // bytes to 40 KB, as a group read for a while holds them: the summaries

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHome.h"
 #include "database/articles/ArticleFile.h"
 #include "database/articles/BodyBatch.h"
 #include "database/articles/NewArticlesBufX.h"
@@ -23,25 +24,6 @@ namespace {
 constexpr int kBodies = 1000;
 constexpr std::size_t kBodyBytes = 2048;
 constexpr std::uint32_t kGroup = 0x77;
-
-class BenchHome {
- public:
-  BenchHome() {
-    dir_ = (std::filesystem::temp_directory_path() / "vorel-bench-XXXXXX").string();
-    if (!::mkdtemp(dir_.data())) std::abort();
-    ParamTable::ResetForTesting();
-    ParamTable::Open(dir_.c_str());
-  }
-  ~BenchHome() {
-    DefGroupProps::ResetForTesting();
-    ParamTable::ResetForTesting();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string File(const char* name) const { return dir_ + "/" + name; }
-
- private:
-  std::string dir_;
-};
 
 // A group of kBodies header-only articles.
 void FillGroup(ArticleFile& file) {
