@@ -92,12 +92,6 @@ void ListBrowser::MarkRow(std::int32_t row) {
   scratch_.Set(r, !scratch_.Contains(r));
 }
 
-void ListBrowser::MarkSelectedRows() {
-  const std::int32_t end = std::min(iterator_->Top() + visibleRows_, Count());
-  for (std::int32_t row = iterator_->Top(); row < end; ++row)
-    if (iterator_->Selection().Contains(static_cast<std::uint32_t>(row))) MarkRow(row);
-}
-
 void ListBrowser::EndChange(bool notify, bool paintNow) {
   scratch_ ^= iterator_->Selection();
   const std::int32_t caret = iterator_->Caret();
@@ -538,37 +532,29 @@ void ListBrowser::AutoScrollStep() {
 
 // ---- focus and painting ---------------------------------------------------
 
+// The focus decides whether the selection shows.  Only a repaint is asked
+// for here: the focus also leaves while the owner is being destroyed, when
+// the model may be gone already.
 void ListBrowser::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   // A menu that pops up and goes leaves the list as it was.
   if (event->reason() == Qt::PopupFocusReason) return;
-  GuardedCall([&] {
-    hasFocus_ = true;
-    BeginChange();
-    MarkSelectedRows();
-    EndChange(false, false);
-  });
+  hasFocus_ = true;
+  viewport()->update();
 }
 
 void ListBrowser::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   if (event->reason() == Qt::PopupFocusReason) return;
-  GuardedCall([&] {
-    hasFocus_ = false;
-    EndCapture();
-    BeginChange();
-    MarkSelectedRows();
-    EndChange(false, false);
-  });
+  hasFocus_ = false;
+  EndCapture();
+  viewport()->update();
 }
 
 void ListBrowser::SetKeepHighlight(bool keep) {
   if (keep == keepHighlight_) return;
   keepHighlight_ = keep;
-  if (hasFocus_) return;
-  BeginChange();
-  MarkSelectedRows();
-  EndChange(false, false);
+  if (!hasFocus_) viewport()->update();
 }
 
 void ListBrowser::paintEvent(QPaintEvent* event) {

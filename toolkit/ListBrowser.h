@@ -74,7 +74,6 @@ class ListBrowser : public QAbstractScrollArea, public CommandTarget {
   void EndChange(bool notify, bool paintNow);
   // Marks one row for repainting inside a change bracket.
   void MarkRow(std::int32_t row);
-  void MarkSelectedRows();
   void RepaintRows(std::int32_t first, std::int32_t last, bool paintNow);
   QRect RowsRect(std::int32_t first, std::int32_t last) const;
   void ScrollView(std::int32_t d, bool paintNow);

@@ -481,3 +481,32 @@ TEST_F(ListDocumentTest, AnotherModelsNotificationUpdatesThatModelOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pane that keeps the model and the painter as members: they are gone
+// before the pane's widget base takes the focus from the list.
+class PaneWithList : public QWidget {
+ public:
+  PaneWithList() : list(new ListBrowser(this, &rows, &painter)) {}
+  Rows rows;
+  ListPainter painter;
+  ListBrowser* list;
+};
+
+TEST(ListBrowserLifetimeTest, AFocusedListDiesWithItsPaneWithoutTouchingTheGoneModel) {
+  auto pane = std::make_unique<PaneWithList>();
+  pane->resize(200, 200);
+  pane->list->resize(200, 200);
+  pane->show();
+  pane->activateWindow();
+  testkit::Pump();
+  pane->list->setFocus();
+  testkit::Pump();
+  ASSERT_TRUE(pane->list->HasFocusFlag());
+  pane->list->SetCaret(2, false);
+  pane.reset();  // crashed when the focus change repainted the selected rows at once
+  SUCCEED();
+}
+
+}  // namespace
