@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWindow>
 #include <memory>
 #include <type_traits>
@@ -226,6 +228,30 @@ TEST_F(ListBrowserTest, TheScrollMarginFollowsTheNumberOfFullRows) {
   Key(Qt::Key_Up);
   EXPECT_EQ(list->GetCaret(), 17);
   EXPECT_EQ(rows.Top(), 17);
+}
+
+TEST_F(ListBrowserTest, TheScrollBarAndTheWheelMoveTheViewButNotTheCaret) {
+  QScrollBar* bar = list->verticalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(rows.Top(), 9);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(rows.Top(), 8);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(50);  // the thumb dragged to the middle
+  bar->setSliderDown(false);
+  EXPECT_EQ(rows.Top(), 50 * (32000 - 10) / 100);
+  EXPECT_EQ(bar->value(), 50);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(rows.Top(), 15995 + 9);
+
+  const QPoint at(20, 20);
+  QWheelEvent down(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(list->viewport(), &down);
+  EXPECT_EQ(rows.Top(), 15995 + 9 + 6) << "three rows a notch";
+  EXPECT_EQ(list->GetCaret(), 0);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(bar->value(), 100);
 }
 
 TEST_F(ListBrowserTest, AnEmptyListIgnoresKeysAndDisablesTheSelectionCommands) {
