@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <memory>
 
+#include "bench/BenchHome.h"
 #include "toolkit/ListBrowser.h"
 #include "toolkit/ListIterator.h"
 #include "toolkit/ListPainter.h"
@@ -26,13 +27,15 @@ class ArticleRows : public ListPainter {
     dc.setFont(row.row % 3 ? NormalFont() : BoldFont());
     dc.setPen(TextColour(palette, row, NormalColour()));
     const int baseline = row.rect.top() + NormalTextOffset() + dc.fontMetrics().ascent();
-    dc.drawText(QPoint(4, baseline), QStringLiteral("Re: a subject line of article %1").arg(row.row));
+    dc.drawText(QPoint(4, baseline),
+                QStringLiteral("Re: a subject line of article %1").arg(row.row));
     dc.drawText(QPoint(300, baseline), QStringLiteral("poster%1@example.org").arg(row.row % 97));
     dc.drawText(QPoint(480, baseline), QStringLiteral("%1 lines").arg(row.row % 400));
   }
 };
 
 struct Screen {
+  BenchHome home;  // the settings the list reads its fonts from
   Rows rows;
   ArticleRows painter;
   std::unique_ptr<ListBrowser> list;

@@ -22,7 +22,8 @@ std::int16_t ToEdge(long long value) {
 }  // namespace
 
 HeaderWinX::HeaderWinX(int count) : cols(static_cast<std::size_t>(std::max(count, 0)) + 1) {
-  for (int j = 0; j < Count(); ++j) cols[static_cast<std::size_t>(j)].edge = static_cast<std::int16_t>(j - 1);
+  for (int j = 0; j < Count(); ++j)
+    cols[static_cast<std::size_t>(j)].edge = static_cast<std::int16_t>(j - 1);
   cols.back().edge = HeaderWin::kSentinelEdge;
 }
 
@@ -52,6 +53,7 @@ HeaderWin::HeaderWin(QWidget* parent, QWidget* listBelow, HeaderMsgHandler* hand
 void HeaderWin::SetUp() {
   const QFontMetrics metrics = fontMetrics();
   data_.aveCharWidth = std::max(metrics.averageCharWidth(), 1);
+  // At least as tall as a caption button: the title bar less its frame.
   const int captionButton = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) - 4;
   height_ = std::max(captionButton, metrics.height() * 10 / 9);
   textOffset_ = height_ / 10;
@@ -88,13 +90,15 @@ void HeaderWin::SetColumnPositions(std::span<const std::int16_t> edges) {
 
 std::vector<std::int16_t> HeaderWin::GetColumnPositions() const {
   std::vector<std::int16_t> edges;
-  for (int j = 1; j < data_.Count(); ++j) edges.push_back(data_.cols[static_cast<std::size_t>(j)].edge);
+  for (int j = 1; j < data_.Count(); ++j)
+    edges.push_back(data_.cols[static_cast<std::size_t>(j)].edge);
   return edges;
 }
 
 std::vector<std::int16_t> HeaderWin::GetColumnPixelPositions() const {
   std::vector<std::int16_t> x;
-  for (int j = 0; j < data_.Count(); ++j) x.push_back(static_cast<std::int16_t>(data_.PixelEdge(j)));
+  for (int j = 0; j < data_.Count(); ++j)
+    x.push_back(static_cast<std::int16_t>(data_.PixelEdge(j)));
   return x;
 }
 
@@ -181,7 +185,8 @@ void HeaderWin::paintEvent(QPaintEvent*) {
   GuardedCall([&] {
     QPainter dc(this);
     dc.fillRect(rect(), palette().color(QPalette::Button));
-    for (int j = 0; j < data_.Count(); ++j) DrawButton(dc, j, captured_ && !resizing_ && j == pressedColumn_ && pressedShown_);
+    for (int j = 0; j < data_.Count(); ++j)
+      DrawButton(dc, j, captured_ && !resizing_ && j == pressedColumn_ && pressedShown_);
     if (cornerMark_) DrawCornerMark(dc);
   });
 }
@@ -214,7 +219,10 @@ void HeaderWin::mousePressEvent(QMouseEvent* event) {
     if ((!resizing_ && !clickable_) || captured_) return;
     captured_ = true;
     const int x = event->position().toPoint().x();
-    if (resizing_) StartResize(x); else StartPress(x);
+    if (resizing_)
+      StartResize(x);
+    else
+      StartPress(x);
   });
   event->accept();
 }
@@ -229,7 +237,8 @@ void HeaderWin::StartResize(int x) {
 
 void HeaderWin::StartPress(int x) {
   pressedColumn_ = 0;
-  while (pressedColumn_ < data_.Count() - 1 && x >= data_.PixelEdge(pressedColumn_ + 1)) ++pressedColumn_;
+  while (pressedColumn_ < data_.Count() - 1 && x >= data_.PixelEdge(pressedColumn_ + 1))
+    ++pressedColumn_;
   pressedRect_ = ColumnRect(pressedColumn_);
   pressedShown_ = true;
   repaint(pressedRect_);
@@ -259,8 +268,10 @@ void HeaderWin::mouseReleaseEvent(QMouseEvent* event) {
   GuardedCall([&] {
     if (event->button() != Qt::LeftButton || !captured_) return;
     captured_ = false;
-    if (resizing_) EndResize(event->position().toPoint().x());
-    else EndPress(event->position().toPoint());
+    if (resizing_)
+      EndResize(event->position().toPoint().x());
+    else
+      EndPress(event->position().toPoint());
   });
   event->accept();
 }
@@ -270,7 +281,8 @@ void HeaderWin::EndResize(int x) {
   const int limited = LimitDrag(x);
   if (handler_) handler_->ResizeEnd(static_cast<std::int16_t>(limited));
   const int column = limited < threshold_ ? firstEdge_ : lastEdge_;
-  const int delta = limited * 10 / data_.aveCharWidth - data_.cols[static_cast<std::size_t>(column)].edge;
+  const int delta =
+      limited * 10 / data_.aveCharWidth - data_.cols[static_cast<std::size_t>(column)].edge;
   for (int j = column; j < data_.Count(); ++j) {
     HeaderWinX::Col& col = data_.cols[static_cast<std::size_t>(j)];
     col.edge = ToEdge(static_cast<long long>(col.edge) + delta);

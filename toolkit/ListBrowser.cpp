@@ -52,7 +52,8 @@ ListBrowser::ListBrowser(QWidget* parent, ListIterator* iterator, ListPainter* p
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
           Guarded([this](int action) { OnScrollAction(action); }));
   autoScrollTimer_.setInterval(std::max(IntlSettings::KeyboardSpeed(), 1));
-  connect(&autoScrollTimer_, &QTimer::timeout, this, Guarded([this](auto&&...) { AutoScrollStep(); }));
+  connect(&autoScrollTimer_, &QTimer::timeout, this,
+          Guarded([this](auto&&...) { AutoScrollStep(); }));
   AddCommands();
   RecalcRowHeight();
 }
@@ -104,7 +105,10 @@ void ListBrowser::EndChange(bool notify, bool paintNow) {
   if (d != 0) {
     everything = std::abs(d) >= visibleRows_;
     if (everything) {
-      if (paintNow) viewport()->repaint(); else viewport()->update();
+      if (paintNow)
+        viewport()->repaint();
+      else
+        viewport()->update();
     } else {
       ScrollView(d, paintNow);
     }
@@ -134,7 +138,10 @@ QRect ListBrowser::RowsRect(std::int32_t first, std::int32_t last) const {
 
 void ListBrowser::RepaintRows(std::int32_t first, std::int32_t last, bool paintNow) {
   const QRect rect = RowsRect(first, last);
-  if (paintNow) viewport()->repaint(rect); else viewport()->update(rect);
+  if (paintNow)
+    viewport()->repaint(rect);
+  else
+    viewport()->update(rect);
 }
 
 // Moves the pixels by d rows; the rows it exposes are drawn anew and need no
@@ -157,13 +164,18 @@ void ListBrowser::SetScrollBox() {
   const std::int64_t top = iterator_->Top();
   const std::int64_t count = Count();
   int position = 0;
-  if (top == 0) position = 0;
-  else if (top + fullRows_ >= count) position = kScrollRange;
-  else position = static_cast<int>(top * kScrollRange / std::max<std::int64_t>(count - fullRows_, 1));
+  if (top == 0)
+    position = 0;
+  else if (top + fullRows_ >= count)
+    position = kScrollRange;
+  else
+    position = static_cast<int>(top * kScrollRange / std::max<std::int64_t>(count - fullRows_, 1));
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker block(bar);
   bar->setEnabled(count > fullRows_);
-  bar->setPageStep(std::clamp<int>(static_cast<int>(fullRows_ * kScrollRange / std::max<std::int64_t>(count, 1)), 1, kScrollRange));
+  bar->setPageStep(
+      std::clamp<int>(static_cast<int>(fullRows_ * kScrollRange / std::max<std::int64_t>(count, 1)),
+                      1, kScrollRange));
   bar->setValue(position);
 }
 
@@ -204,17 +216,26 @@ void ListBrowser::scrollContentsBy(int, int) {}
 void ListBrowser::OnScrollAction(int action) {
   std::int32_t d = 0;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: d = -1; break;
-    case QAbstractSlider::SliderSingleStepAdd: d = 1; break;
-    case QAbstractSlider::SliderPageStepSub: d = -(fullRows_ - 1); break;
-    case QAbstractSlider::SliderPageStepAdd: d = fullRows_ - 1; break;
+    case QAbstractSlider::SliderSingleStepSub:
+      d = -1;
+      break;
+    case QAbstractSlider::SliderSingleStepAdd:
+      d = 1;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      d = -(fullRows_ - 1);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      d = fullRows_ - 1;
+      break;
     case QAbstractSlider::SliderMove: {
       const std::int64_t span = std::max(Count() - fullRows_, 1);
       d = static_cast<std::int32_t>(verticalScrollBar()->sliderPosition() * span / kScrollRange) -
           iterator_->Top();
       break;
     }
-    default: return;
+    default:
+      return;
   }
   BeginChange();
   ScrollBy(d);
@@ -240,8 +261,8 @@ void ListBrowser::wheelEvent(QWheelEvent* event) {
 void ListBrowser::resizeEvent(QResizeEvent*) {
   GuardedCall([&] {
     const std::int32_t caret = iterator_->Caret();
-    const bool caretShown = Count() > 0 && caret >= iterator_->Top() &&
-                            caret < iterator_->Top() + fullRows_;
+    const bool caretShown =
+        Count() > 0 && caret >= iterator_->Top() && caret < iterator_->Top() + fullRows_;
     Layout(viewport()->height());
     if (caretShown) {
       BeginChange();
@@ -306,8 +327,10 @@ void ListBrowser::DeselectAll() {
 
 void ListBrowser::AddCommands() {
   auto hasRows = [this](CommandEnabler& ce) { ce.Enable(Count() > 0); };
-  Commands().On(kCmSelectAll, [this](int) { SelectAll(); }, hasRows);
-  Commands().On(kCmDeselectAll, [this](int) { DeselectAll(); }, hasRows);
+  Commands().On(
+      kCmSelectAll, [this](int) { SelectAll(); }, hasRows);
+  Commands().On(
+      kCmDeselectAll, [this](int) { DeselectAll(); }, hasRows);
 }
 
 // ---- keys -----------------------------------------------------------------
@@ -322,22 +345,36 @@ bool ListBrowser::MoveKey(int key, bool ctrl, bool shift) {
   bool follow = true;  // the view follows the caret, and the selection too
   switch (key) {
     case Qt::Key_Up:
-      if (lock) ScrollBy(-1); else iterator_->SetCaretRow(std::max(caret - 1, 0));
+      if (lock)
+        ScrollBy(-1);
+      else
+        iterator_->SetCaretRow(std::max(caret - 1, 0));
       break;
     case Qt::Key_Down:
-      if (lock) ScrollBy(1); else iterator_->SetCaretRow(std::min(caret + 1, count - 1));
+      if (lock)
+        ScrollBy(1);
+      else
+        iterator_->SetCaretRow(std::min(caret + 1, count - 1));
       break;
     case Qt::Key_PageUp:
-      if (lock) ScrollBy(-page); else iterator_->SetCaretRow(std::max(caret - page, 0));
+      if (lock)
+        ScrollBy(-page);
+      else
+        iterator_->SetCaretRow(std::max(caret - page, 0));
       break;
     case Qt::Key_PageDown:
-      if (lock) ScrollBy(page); else iterator_->SetCaretRow(std::min(caret + page, count - 1));
+      if (lock)
+        ScrollBy(page);
+      else
+        iterator_->SetCaretRow(std::min(caret + page, count - 1));
       break;
     case Qt::Key_Home:
     case Qt::Key_End: {
       const bool home = key == Qt::Key_Home;
-      if (ctrl) iterator_->SetCaretRow(home ? 0 : count - 1);
-      else iterator_->SetCaretRow(home ? top : std::min(top + fullRows_ - 1, count - 1));
+      if (ctrl)
+        iterator_->SetCaretRow(home ? 0 : count - 1);
+      else
+        iterator_->SetCaretRow(home ? top : std::min(top + fullRows_ - 1, count - 1));
       if (ctrl) EnsureCaretVisible();
       SelectCaret(false, shift);
       return true;
@@ -374,7 +411,10 @@ void ListBrowser::keyPressEvent(QKeyEvent* event) {
     EndChange(known, true);
   });
   // Other keys go on to the pane and the accelerators.
-  if (known) event->accept(); else event->ignore();
+  if (known)
+    event->accept();
+  else
+    event->ignore();
 }
 
 // ---- mouse ----------------------------------------------------------------
@@ -390,8 +430,10 @@ void ListBrowser::TakeFocus() {
   if (hasFocus()) return;
   // The pane decides where its focus goes; it passes it to its list.
   QWidget* parent = parentWidget();
-  if (parent && parent->focusProxy()) parent->setFocus(Qt::MouseFocusReason);
-  else setFocus(Qt::MouseFocusReason);
+  if (parent && parent->focusProxy())
+    parent->setFocus(Qt::MouseFocusReason);
+  else
+    setFocus(Qt::MouseFocusReason);
 }
 
 void ListBrowser::LeftPress(QMouseEvent* event) {
@@ -406,9 +448,9 @@ void ListBrowser::LeftPress(QMouseEvent* event) {
   dragSelects_ = SelectCaret(ctrl, shift);
   EndChange(true, true);
   dragRow_ = row;
-  ownerHandledPress_ = iterator_->RowAction(kRowLeftPress,
-                                            KeyFlags(event->modifiers(), event->buttons()), row,
-                                            event->position().toPoint());
+  ownerHandledPress_ =
+      iterator_->RowAction(kRowLeftPress, KeyFlags(event->modifiers(), event->buttons()), row,
+                           event->position().toPoint());
   captured_ = !ownerHandledPress_;
 }
 
@@ -420,8 +462,10 @@ void ListBrowser::RightPress(QMouseEvent* event, std::uint16_t code) {
 
 void ListBrowser::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
-    if (event->button() == Qt::LeftButton) LeftPress(event);
-    else if (event->button() == Qt::RightButton) RightPress(event, kRowRightPress);
+    if (event->button() == Qt::LeftButton)
+      LeftPress(event);
+    else if (event->button() == Qt::RightButton)
+      RightPress(event, kRowRightPress);
   });
   event->accept();
 }
@@ -522,9 +566,8 @@ void ListBrowser::AutoScrollStep() {
   BeginChange();
   ScrollBy(autoScrollDirection_);
   const std::int32_t top = iterator_->Top();
-  const std::int32_t row = autoScrollDirection_ < 0
-                               ? top
-                               : std::max(std::min(top + visibleRows_ - 1, count - 1), 0);
+  const std::int32_t row =
+      autoScrollDirection_ < 0 ? top : std::max(std::min(top + visibleRows_ - 1, count - 1), 0);
   DragSelectTo(row);
   EndChange(true, true);
   if (AutoScrollDone()) StopAutoScroll();
@@ -578,7 +621,8 @@ void ListBrowser::paintEvent(QPaintEvent* event) {
       painter_->DrawRow(dc, palette(), item);
     }
     if (y < viewport()->height())
-      dc.fillRect(QRect(0, y, width, viewport()->height() - y), palette().color(QPalette::Active, QPalette::Base));
+      dc.fillRect(QRect(0, y, width, viewport()->height() - y),
+                  palette().color(QPalette::Active, QPalette::Base));
   });
 }
 

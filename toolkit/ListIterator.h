@@ -14,9 +14,9 @@ class QPoint;
 enum : std::uint16_t {
   kRowLeftPress = 0,
   kRowLeftDoubleClick = 1,
-  kRowRightPress = 2,     // acts on the caret row
+  kRowRightPress = 2,  // acts on the caret row
   kRowRightDoubleClick = 3,
-  kRowEnter = 4,          // Enter while the caret row is selected
+  kRowEnter = 4,  // Enter while the caret row is selected
 };
 
 // The key flags handed to RowAction, with the values the mouse messages use.

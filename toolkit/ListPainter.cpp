@@ -84,6 +84,7 @@ const QFont& ListPainter::BoldFont() const {
 }
 
 QColor ListPainter::TextColour(const QPalette& palette, const ListRow& row, const QColor& normal) {
-  if (row.isSelected && row.showHighlight) return palette.color(QPalette::Active, QPalette::HighlightedText);
+  if (row.isSelected && row.showHighlight)
+    return palette.color(QPalette::Active, QPalette::HighlightedText);
   return normal;
 }

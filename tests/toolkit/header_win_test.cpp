@@ -18,7 +18,9 @@ namespace {
 class Recorder : public HeaderMsgHandler {
  public:
   std::vector<std::string> events;
-  void ColumnClicked(std::int16_t column) override { events.push_back("click " + std::to_string(column)); }
+  void ColumnClicked(std::int16_t column) override {
+    events.push_back("click " + std::to_string(column));
+  }
   void ResizeStart(std::int16_t x) override { events.push_back("start " + std::to_string(x)); }
   void ResizeMove(std::int16_t x) override { events.push_back("move " + std::to_string(x)); }
   void ResizeEnd(std::int16_t x) override { events.push_back("end " + std::to_string(x)); }
@@ -56,7 +58,9 @@ class HeaderWinTest : public testing::Test {
     Mouse(QEvent::MouseMove, to, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, to);
   }
-  int Pixel(int column) const { return header->GetColumnPixelPositions()[static_cast<std::size_t>(column)]; }
+  int Pixel(int column) const {
+    return header->GetColumnPixelPositions()[static_cast<std::size_t>(column)];
+  }
 
   Recorder recorder;
   std::unique_ptr<QWidget> pane;

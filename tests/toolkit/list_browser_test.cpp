@@ -18,13 +18,35 @@
 #include "database/docview/DocMgr.h"
 #include "database/docview/Document.h"
 #include "database/docview/View.h"
+#include "foundation/ParamTable.h"
 #include "support/DialogTestKit.h"
+#include "support/TempDir.h"
 #include "toolkit/CommandChain.h"
 #include "toolkit/ListBrowser.h"
 #include "toolkit/ListIterator.h"
 #include "toolkit/ListPainter.h"
 
 namespace {
+
+// The lists read their fonts and scroll margin from a settings file of the
+// tests' own.
+class SettingsHome : public testing::Environment {
+ public:
+  void SetUp() override {
+    home_ = std::make_unique<TempDir>();
+    ParamTable::ResetForTesting();
+    ParamTable::Open(home_->Path().c_str());
+  }
+  void TearDown() override {
+    ParamTable::ResetForTesting();
+    home_.reset();
+  }
+
+ private:
+  std::unique_ptr<TempDir> home_;
+};
+[[maybe_unused]] testing::Environment* const settingsHome =
+    testing::AddGlobalTestEnvironment(new SettingsHome);
 
 // The owner's notification carries the change list's address: it must
 // travel whole.
@@ -48,7 +70,8 @@ class Rows : public ListIterator {
 
   std::int32_t GetCount() override { return count; }
   void SelectionChanged() override { ++notices; }
-  bool RowAction(std::uint16_t code, std::uint16_t flags, std::int32_t row, const QPoint&) override {
+  bool RowAction(std::uint16_t code, std::uint16_t flags, std::int32_t row,
+                 const QPoint&) override {
     actions.push_back({code, flags, row});
     return code == kRowLeftPress && ownerTakesPress;
   }
@@ -157,7 +180,7 @@ TEST_F(ListBrowserTest, ClicksWithShiftAndCtrlBuildTheSelection) {
   EXPECT_EQ(Selected(), (std::vector<std::int32_t>{3, 4, 5, 6, 8}));
   Click(4, Qt::ControlModifier);  // toggles off
   EXPECT_EQ(Selected(), (std::vector<std::int32_t>{3, 5, 6, 8}));
-  Click(1, Qt::ShiftModifier);    // extends from the anchor 4, which is off: everything off
+  Click(1, Qt::ShiftModifier);  // extends from the anchor 4, which is off: everything off
   EXPECT_TRUE(Selected().empty());
   Click(2);
   EXPECT_EQ(Selected(), Span(2, 2));
@@ -173,10 +196,10 @@ TEST_F(ListBrowserTest, ArrowsPagesHomeAndEndMoveTheCaretOverTheWholeList) {
   };
   const Case cases[] = {
       {Qt::Key_Down, Qt::NoModifier, 1, 0},
-      {Qt::Key_PageDown, Qt::NoModifier, 10, 3},    // 9 rows on; the margin of 2 scrolls
-      {Qt::Key_End, Qt::NoModifier, 12, 3},         // last wholly visible row, no scrolling
-      {Qt::Key_Home, Qt::NoModifier, 3, 3},         // the top row, no scrolling
-      {Qt::Key_Up, Qt::NoModifier, 2, 0},           // inside the margin: the view follows
+      {Qt::Key_PageDown, Qt::NoModifier, 10, 3},  // 9 rows on; the margin of 2 scrolls
+      {Qt::Key_End, Qt::NoModifier, 12, 3},       // last wholly visible row, no scrolling
+      {Qt::Key_Home, Qt::NoModifier, 3, 3},       // the top row, no scrolling
+      {Qt::Key_Up, Qt::NoModifier, 2, 0},         // inside the margin: the view follows
       {Qt::Key_End, Qt::ControlModifier, 31999, 31990},
       {Qt::Key_PageDown, Qt::NoModifier, 31999, 31990},
       {Qt::Key_PageUp, Qt::NoModifier, 31990, 31988},
@@ -337,7 +360,8 @@ TEST_F(ListBrowserTest, DraggingSelectsTheSweptSpanAndScrollsPastTheEdge) {
         Qt::NoModifier, Qt::LeftButton);
   QElapsedTimer clock;
   clock.start();
-  while (rows.Top() < 3 && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (rows.Top() < 3 && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
   Mouse(QEvent::MouseButtonRelease, RowPoint(9));
   const std::int32_t top = rows.Top();
   EXPECT_GE(top, 3);
@@ -349,7 +373,8 @@ TEST_F(ListBrowserTest, DraggingSelectsTheSweptSpanAndScrollsPastTheEdge) {
   list->SetCaret(0, false);
   Key(Qt::Key_End, Qt::ShiftModifier);
   Mouse(QEvent::MouseButtonPress, RowPoint(rows.Top() + 1), Qt::LeftButton, Qt::ControlModifier);
-  Mouse(QEvent::MouseMove, RowPoint(rows.Top() + 3), Qt::NoButton, Qt::ControlModifier, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, RowPoint(rows.Top() + 3), Qt::NoButton, Qt::ControlModifier,
+        Qt::LeftButton);
   Mouse(QEvent::MouseButtonRelease, RowPoint(rows.Top() + 3));
   const std::int32_t t = rows.Top();
   for (std::int32_t r = t + 1; r <= t + 3; ++r) EXPECT_FALSE(rows.GetSelection().Contains(r)) << r;

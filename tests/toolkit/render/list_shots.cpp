@@ -30,7 +30,8 @@ class ColumnPainter : public ListPainter {
     const int baseline = row.rect.top() + NormalTextOffset() + dc.fontMetrics().ascent();
     const int second = header ? header->GetColumnPixelPositions()[1] : 120;
     dc.drawText(QPoint(4, baseline), QStringLiteral("Article %1").arg(row.row));
-    dc.drawText(QPoint(second + 4, baseline), QStringLiteral("poster%1@example.org").arg(row.row % 97));
+    dc.drawText(QPoint(second + 4, baseline),
+                QStringLiteral("poster%1@example.org").arg(row.row % 97));
   }
 };
 
@@ -105,18 +106,30 @@ const bool added = [] {
                        Select(pane);
                        pane.list->clearFocus();
                      }});
-  ControlShots::Add({"header_mid_drag", QSize(360, 220),
-                     [] { return std::make_unique<Pane>(true); },
-                     [](QWidget& w) {
-                       auto& pane = static_cast<Pane&>(w);
-                       pane.activateWindow();
-                       QApplication::processEvents();
-                       const int edge = pane.header->GetColumnPixelPositions()[1];
-                       const int y = pane.header->height() / 2;
-                       Mouse(pane.header, QEvent::MouseMove, QPoint(edge, y), {});
-                       Mouse(pane.header, QEvent::MouseButtonPress, QPoint(edge, y), Qt::LeftButton);
-                       Mouse(pane.header, QEvent::MouseMove, QPoint(edge + 70, y), Qt::LeftButton);
-                     }});
+  ControlShots::Add(
+      {"header_mid_drag", QSize(360, 220), [] { return std::make_unique<Pane>(true); },
+       [](QWidget& w) {
+         auto& pane = static_cast<Pane&>(w);
+         pane.activateWindow();
+         QApplication::processEvents();
+         const int edge = pane.header->GetColumnPixelPositions()[1];
+         const int y = pane.header->height() / 2;
+         Mouse(pane.header, QEvent::MouseMove, QPoint(edge, y), {});
+         Mouse(pane.header, QEvent::MouseButtonPress, QPoint(edge, y), Qt::LeftButton);
+         Mouse(pane.header, QEvent::MouseMove, QPoint(edge + 70, y), Qt::LeftButton);
+       }});
+  // The article pane's header: one column, not clickable, with the corner
+  // mark of the active pane.
+  ControlShots::Add({"header_corner_mark",
+                     QSize(240, 40),
+                     [] {
+                       auto header =
+                           std::make_unique<HeaderWin>(nullptr, nullptr, nullptr, 1, false, true);
+                       header->SetColumnTitle(0, "Article");
+                       header->SetActive(true);
+                       return header;
+                     },
+                     {}});
   return true;
 }();
 
