@@ -395,8 +395,9 @@ bool ListBrowser::MoveKey(int key, bool ctrl, bool shift) {
 void ListBrowser::keyPressEvent(QKeyEvent* event) {
   bool known = false;
   GuardedCall([&] {
-    if (Count() <= 0) return;
     const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Alt with a key belongs to the menus and accelerators.
+    if (Count() <= 0 || (modifiers & Qt::AltModifier)) return;
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

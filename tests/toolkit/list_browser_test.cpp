@@ -219,6 +219,8 @@ TEST_F(ListBrowserTest, ShiftExtendsFromTheAnchorAndCtrlMovesWithoutSelecting) {
   Key(Qt::Key_Down, Qt::ShiftModifier);
   Key(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(Selected(), Span(5, 7));
+  Key(Qt::Key_Down, Qt::AltModifier);  // the menus' key, not the list's
+  EXPECT_EQ(list->GetCaret(), 7);
   Key(Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(list->GetCaret(), 8);
   EXPECT_EQ(Selected(), Span(5, 7));
@@ -518,7 +520,7 @@ TEST_F(ListDocumentTest, TheChangeListTravelsWholeThroughAPointerSizedArgument) 
   EXPECT_EQ(list->GetCaret(), 10);
 }
 
-TEST_F(ListDocumentTest, AnotherModelsNotificationUpdatesThatModelOnly) {
+TEST_F(ListDocumentTest, TheListFollowsTheModelItShowsAndLeavesOthersToTheirDocuments) {
   Rows other;
   other.count = 10;
   other.GetCachedCount();
@@ -529,6 +531,17 @@ TEST_F(ListDocumentTest, AnotherModelsNotificationUpdatesThatModelOnly) {
   list->Update(&other, HINT_LIST_CHANGED, ToHintArg(changes));
   EXPECT_EQ(other.Caret(), 6);
   EXPECT_EQ(list->GetCaret(), 3);
+
+  // Shown, the other model is the one the keys and notices go to.
+  list->SetIterator(&other);
+  EXPECT_EQ(other.notices, 1);
+  EXPECT_EQ(list->GetCaret(), 6);
+  testkit::SendKey(list, Qt::Key_Down);
+  EXPECT_EQ(other.Caret(), 7);
+  EXPECT_EQ(view->Caret(), 3);
+  view->Doc().Insert(0, 1);  // the hidden model still follows its document
+  EXPECT_EQ(view->Caret(), 4);
+  EXPECT_EQ(list->GetCaret(), 7);
 }
 
 }  // namespace
