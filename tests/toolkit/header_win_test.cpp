@@ -74,6 +74,10 @@ TEST_F(HeaderWinTest, DraggingAnEdgeMovesItAndTheLaterEdgesWithIt) {
   header->SetColumnPositions(edges);
   const int width1 = Pixel(2) - Pixel(1);
   const int target = Pixel(1) + 3 * ave;
+  Mouse(QEvent::MouseMove, Pixel(1) + 20);
+  EXPECT_EQ(header->cursor().shape(), Qt::ArrowCursor);
+  Mouse(QEvent::MouseMove, Pixel(1));
+  EXPECT_EQ(header->cursor().shape(), Qt::SplitHCursor) << "over an edge";
   Drag(Pixel(1), target);
   EXPECT_EQ(recorder.events,
             (std::vector<std::string>{"start " + std::to_string(Pixel(1) - 3 * ave),
