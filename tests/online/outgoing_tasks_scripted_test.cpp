@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/ParamTable.h"
+#include "online/PostArticleTask.h"
 #include "online/TaskMgrX.h"
 #include "online/support/LineServer.h"
 #include "online/support/OutgoingFixture.h"
@@ -154,6 +155,22 @@ TEST_F(OutgoingScriptedTest, TasksDroppedWithTheirConnectionFailTheRunningOneAnd
   EXPECT_EQ(Record(waiting).State(), OUTBOX_QUEUED);
   ASSERT_TRUE(server.WaitForEnd(0));
   EXPECT_EQ(server.Lines(0).back(), "RCPT To: <ann@example.com>");
+}
+
+TEST_F(OutgoingScriptedTest, AnAddressWithALineBreakNeverReachesTheServer) {
+  // The stored message cannot hold one (its fields lose their control
+  // characters), so the list is changed while the HELO is on its way.
+  ScriptedServer server({ScriptedServer::Script().SendLine("220 mail.scripted ESMTP").Expect("HELO ").Stall(300)
+                             .SendLine("250 hello").Reply("MAIL From:", "250 ok").StallUntilClosed(2000)});
+  const std::int32_t i = Mail(server, Email("Smuggled", "ann@example.com"));
+  ASSERT_TRUE(RunEventsUntil([&] { return !server.Lines(0).empty(); }));
+  auto* task = dynamic_cast<SendMailTask*>(mgr_->Connection(SLOT_MAIL)->CurrentTask());
+  ASSERT_NE(task, nullptr);
+  ASSERT_EQ(task->GetRecipientList()->Count(), 2);
+  task->GetRecipientList()->addresses[1] = "<ann@example.com>\r\nRCPT To: <evil@example.com>";
+  ExpectFailed(i, "A command for the server was not sent: it holds a line break or a zero byte.");
+  ASSERT_TRUE(server.WaitForEnd(0));
+  EXPECT_EQ(server.Lines(0).back(), "MAIL From: <joe@example.com>");
 }
 
 }  // namespace
