@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "online/support/LineServer.h"
 #include "online/support/OutgoingFixture.h"
 #include "support/ScriptedServer.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -171,6 +174,55 @@ TEST_F(OutgoingScriptedTest, AnAddressWithALineBreakNeverReachesTheServer) {
   ExpectFailed(i, "A command for the server was not sent: it holds a line break or a zero byte.");
   ASSERT_TRUE(server.WaitForEnd(0));
   EXPECT_EQ(server.Lines(0).back(), "MAIL From: <joe@example.com>");
+}
+
+TEST_F(OutgoingScriptedTest, APartFileThatCannotBeMadeFailsThePartBeforeAnythingIsSent) {
+  ScriptedServer server({NewsSession().StallUntilClosed(3000)});
+  const std::int32_t i = Post(server);
+  // The home directory goes away once the task is queued; the outbox keeps
+  // its open files.
+  std::string home = dir_.Path();
+  home.pop_back();  // the trailing '/'
+  ASSERT_EQ(std::rename(home.c_str(), (home + ".away").c_str()), 0);
+  struct Back {
+    std::string home;
+    ~Back() { std::rename((home + ".away").c_str(), home.c_str()); }
+  } back{home};
+  ExpectFailed(i, "Unable to create temporary file " + home + "/TMP1.$$$.");
+  EXPECT_EQ(host_.errors[0].when, "Posting article.");
+  ASSERT_TRUE(server.WaitForEnd(0));
+  EXPECT_EQ(server.Lines(0), Lines{"MODE READER"});
+}
+
+TEST_F(OutgoingScriptedTest, EachPartFileLastsUntilTheNextPartAndTheTaskTakesTheLastAlong) {
+  ParamTable::SetInt(kParamAttachmentPartitionLines, 100);  // 4,500 bytes a part
+  WriteWholeFile(dir_.File("two.bin"), std::vector<std::uint8_t>(6000, 'x'));
+  MsgFields fields = Article("Two parts");
+  fields.Set(kFieldXAttachment, dir_.File("two.bin"));
+  const std::int32_t i = Store(false, fields, "", SAVE_SEND_LATER);
+  auto task = tasks_->MakePostTask(i);
+  auto& post = static_cast<PostArticleTask&>(*task);
+  auto tempFiles = [&] {
+    int count = 0;
+    for (int n = 1; n <= 3; ++n) count += FileExists(dir_.File("TMP" + std::to_string(n) + ".$$$")) ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(post.WriteNextPart());
+  EXPECT_EQ(post.PartPath(), dir_.File("TMP1.$$$"));
+  EXPECT_EQ(tempFiles(), 1);
+  ASSERT_TRUE(post.NextPart());
+  EXPECT_EQ(post.PartPath(), dir_.File("TMP1.$$$"));  // the first part's name is free again
+  EXPECT_EQ(tempFiles(), 1);
+  std::string text((std::istreambuf_iterator<char>(*post.PartReader())), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("(2/2)"), std::string::npos);
+  EXPECT_NE(text.find("\r\nend\r\n.\r\n"), std::string::npos);
+  EXPECT_TRUE(post.ResultPending());
+  EXPECT_FALSE(post.NextPart());  // the last part was taken: SEND_OK
+  EXPECT_FALSE(post.ResultPending());
+  EXPECT_EQ(Record(i).State(), OUTBOX_SENT);
+  task.reset();
+  EXPECT_EQ(tempFiles(), 0);
+  EXPECT_EQ(Record(i).State(), OUTBOX_SENT);  // no second report
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(OutgoingServersTest, AnArticleReachesTheGroupAsTheWriterMadeItWithItsDotL
   ASSERT_GE(served.body.size(), typed.size());
   EXPECT_EQ(std::vector<std::string>(served.body.begin(), served.body.begin() + 5), typed);
   // No temporary part file is left in the home directory.
-  std::ifstream left(dir_.Path() + "/TMP1.$$$");
+  std::ifstream left(dir_.File("TMP1.$$$"));
   EXPECT_FALSE(left.good());
 }
 
@@ -159,7 +159,7 @@ TEST_F(OutgoingServersTest, TwoMailsOnOneConnectionGreetOnce) {
 TEST_F(OutgoingServersTest, AThreePartAttachmentIsPostedAsThreeArticlesAndReportedOnce) {
   ParamTable::SetInt(kParamAttachmentPartitionMode, 0);
   ParamTable::SetInt(kParamAttachmentPartitionLines, 100);  // 4,500 bytes a part
-  const std::string path = dir_.Path() + "/Picture.BIN";
+  const std::string path = dir_.File("Picture.BIN");
   {
     std::ofstream file(path, std::ios::binary);
     for (int k = 0; k < 10000; ++k) file.put(static_cast<char>((k * 7 + k / 251) & 0xff));
