@@ -15,6 +15,7 @@
 #include "online/TaskMgrX.h"
 #include "online/support/LineServer.h"
 #include "online/support/OutgoingFixture.h"
+#include "support/TempDir.h"
 #include "support/TestServers.h"
 
 namespace {
@@ -194,6 +195,31 @@ TEST_F(OutgoingServersTest, AThreePartAttachmentIsPostedAsThreeArticlesAndReport
     ASSERT_FALSE(numbers[static_cast<std::size_t>(k)].empty());
     ExpectServedAsWritten(FetchArticle(numbers[static_cast<std::size_t>(k)]), parts[static_cast<std::size_t>(k)]);
   }
+}
+
+TEST_F(OutgoingServersTest, AMailInTwoPartsGoesAsTwoMailsEachWithItsEnvelope) {
+  ParamTable::SetInt(kParamAttachmentPartitionLines, 100);
+  WriteWholeFile(dir_.File("notes.txt"), std::vector<std::uint8_t>(6000, 'n'));
+  const std::size_t before = servers_->Mails().size();
+  MsgFields fields = Email("Notes", "ann@example.com");
+  fields.Set(kFieldXAttachment, dir_.File("notes.txt"));
+  const std::int32_t i = Store(true, fields, "");
+  ASSERT_TRUE(WaitUntilSent(i));
+  ASSERT_TRUE(host_.errors.empty()) << host_.errors.front().reason;
+  EXPECT_EQ(Record(i).State(), OUTBOX_SENT);
+  const auto mails = servers_->WaitForMails(before + 2);
+  ASSERT_EQ(mails.size(), before + 2);
+  const std::vector<std::string> parts = WriteParts(i, true);
+  ASSERT_EQ(parts.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    const auto& mail = mails[before + k];
+    EXPECT_NE(mail.envelope.find("\nMAIL FROM:<joe@example.com>\nRCPT TO:<ann@example.com>\n"), std::string::npos);
+    std::string expected;
+    for (const auto& line : WireLines(parts[k])) expected += line + "\r\n";
+    EXPECT_EQ(mail.data, expected);
+  }
+  EXPECT_EQ(CountLogged("   <HELO "), 1);
+  EXPECT_EQ(CountLogged("   <DATA"), 2);
 }
 
 }  // namespace
