@@ -30,6 +30,11 @@ ScriptedServer::Script MailSession() {
 
 class OutgoingScriptedTest : public OutgoingTest {
  protected:
+  void SetUp() override {
+    OutgoingTest::SetUp();
+    // The greeting's name from the reverse lookup of the local address.
+    ParamTable::SetInt(kParamOnlineUseGetHostName, 0);
+  }
   std::int32_t Post(ScriptedServer& server, const std::string& body = "Body\r\n") {
     UseNewsServer(server.Port());
     return Store(false, Article("Scripted"), body);
@@ -223,6 +228,23 @@ TEST_F(OutgoingScriptedTest, EachPartFileLastsUntilTheNextPartAndTheTaskTakesThe
   task.reset();
   EXPECT_EQ(tempFiles(), 0);
   EXPECT_EQ(Record(i).State(), OUTBOX_SENT);  // no second report
+}
+
+TEST_F(OutgoingScriptedTest, AMailAfterAFailedOneGreetsTheNewConnectionAgain) {
+  ScriptedServer server({
+      MailSession().Reply("MAIL From:", "250 ok").Reply("RCPT To:", "550 no such user").StallUntilClosed(2000),
+      MailSession().Reply("MAIL From:", "250 ok").Reply("RCPT To:", "250 ok").Reply("DATA", "354 go on")
+          .ReadBlock().SendLine("250 accepted").StallUntilClosed(2000),
+  });
+  const std::int32_t failed = Mail(server, Email("First", "nobody@example.com"));
+  const std::int32_t second = Mail(server, Email("Second", "ann@example.com"));
+  ASSERT_TRUE(WaitUntilSent(failed));
+  ASSERT_TRUE(WaitUntilSent(second));
+  EXPECT_TRUE(Record(failed).Has(kOutBoxFailed));
+  EXPECT_EQ(Record(second).State(), OUTBOX_SENT);
+  ASSERT_TRUE(server.WaitForConnections(2));
+  EXPECT_TRUE(server.Failures().empty()) << server.Failures().front();
+  EXPECT_EQ(host_.errors.size(), 1u);
 }
 
 }  // namespace
