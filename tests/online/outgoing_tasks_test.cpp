@@ -222,4 +222,23 @@ TEST_F(OutgoingServersTest, AMailInTwoPartsGoesAsTwoMailsEachWithItsEnvelope) {
   EXPECT_EQ(CountLogged("   <DATA"), 2);
 }
 
+TEST_F(OutgoingServersTest, AnArticleWithAMailCopyIsPostedAndMailedAndSentOnlyOnceBothArrived) {
+  const std::size_t before = servers_->Mails().size();
+  const std::string id = "<" + Unique("copy") + "@client.vorel.test>";
+  MsgFields fields = Article("With a copy");
+  fields.Set(kFieldMessageId, id);
+  fields.Set(kFieldTo, "ann@example.com");
+  const std::int32_t i = Store(false, fields, "Both ways\r\n", SAVE_SEND_NOW, true);
+  ASSERT_TRUE(WaitUntilSent(i));
+  ASSERT_TRUE(host_.errors.empty()) << host_.errors.front().reason;
+  const OutBoxRec rec = Record(i);
+  EXPECT_TRUE(rec.Has(kOutBoxPosted | kOutBoxMailSent));
+  EXPECT_EQ(rec.State(), OUTBOX_SENT);
+  EXPECT_EQ(FetchArticle(id).body.front(), "Both ways");
+  const auto mails = servers_->WaitForMails(before + 1);
+  ASSERT_EQ(mails.size(), before + 1);
+  EXPECT_NE(mails.back().envelope.find("RCPT TO:<ann@example.com>"), std::string::npos);
+  EXPECT_NE(mails.back().data.find("\r\n\r\nBoth ways\r\n"), std::string::npos);
+}
+
 }  // namespace

@@ -64,12 +64,13 @@ MsgFields OutgoingTest::Email(const std::string& subject, const std::string& to)
   return f;
 }
 
-std::int32_t OutgoingTest::Store(bool isMail, MsgFields fields, const std::string& body, std::uint16_t action) {
+std::int32_t OutgoingTest::Store(bool isMail, MsgFields fields, const std::string& body, std::uint16_t action,
+                                 bool mailCopy) {
   TextBuf text;
   text.Clear();
   text.AppendRaw(body.data(), static_cast<std::uint32_t>(body.size()));
   MsgView window(docMgr_, 0, -1);
-  EXPECT_EQ(window.SaveMessage(isMail, false, action, true, fields, text), 1);
+  EXPECT_EQ(window.SaveMessage(isMail, mailCopy, action, true, fields, text), 1);
   return window.GetIndex();
 }
 

@@ -32,7 +32,7 @@ class OutgoingTest : public TaskMgrTest {
   static MsgFields Email(const std::string& subject, const std::string& to);
   // Stores the message as a composition window does; its index.
   std::int32_t Store(bool isMail, MsgFields fields, const std::string& body,
-                     std::uint16_t action = SAVE_SEND_NOW);
+                     std::uint16_t action = SAVE_SEND_NOW, bool mailCopy = false);
 
   OutBox& Box() { return *outbox_->GetOutBox(); }
   OutBoxRec Record(std::int32_t i);
