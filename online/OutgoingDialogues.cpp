@@ -7,6 +7,10 @@
 #include "online/Timing.h"
 #include "online/WinSocket.h"
 
+namespace {
+
+// Enters `sending` and sends the task's current part file as it is: the
+// writer has dot-stuffed it and ended it with its "." line.
 void SendPartFile(TaskMgrX& connection, PostArticleTask& task, ConnectionState sending) {
   WinSocket* socket = connection.Socket();
   connection.SetState(sending);
@@ -14,6 +18,8 @@ void SendPartFile(TaskMgrX& connection, PostArticleTask& task, ConnectionState s
   socket->Reader().CommandSent();
   socket->SendStream(task.PartReader(), TimingTimeoutMs(kParamTimingPostTimeout), true);
 }
+
+}  // namespace
 
 // --- posting ----------------------------------------------------------------------
 

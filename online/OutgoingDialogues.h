@@ -6,7 +6,6 @@
 // it, and counts as delivered only when the server accepted it.
 #include "online/TaskDialogue.h"
 
-class PostArticleTask;
 class SendMailTask;
 
 class PostDialogue : public TaskDialogue {
@@ -25,6 +24,3 @@ class MailDialogue : public TaskDialogue {
   static void SendEnvelope(TaskMgrX& connection, SendMailTask& task);
   static void OnEnvelopeAck(TaskMgrX& connection, SendMailTask& task);
 };
-
-// Enters `sending` and sends the task's current part file as it is.
-void SendPartFile(TaskMgrX& connection, PostArticleTask& task, ConnectionState sending);

@@ -35,6 +35,8 @@ bool PostArticleTask::WriteNextPart() {
   RecipientList* recipients = GetRecipientList();
   // Each part's envelope is its own: nothing of an earlier one may stay.
   if (recipients != nullptr) recipients->addresses.clear();
+  // The previous part's file goes before the next is made, so its name is
+  // free again.
   part_.reset();
   part_ = std::make_unique<FileTaskStream>();
   bool written = false;
@@ -43,7 +45,7 @@ bool PostArticleTask::WriteNextPart() {
     part_->flush();
     part_->seekg(0);
   }
-  if (part_->fail() || part_->bad())
+  if (part_->fail())
     throw XError(XERR_CODE(kErrCatApp, kModTaskTempFiles), -1,
                  FormatString("Unable to create temporary file %s.", part_->Path().c_str()));
   return written;

@@ -44,7 +44,6 @@ class PostArticleTask : public Task {
 
   bool IsMail() const { return mail_ != 0; }
   bool ResultPending() const { return pending_ != 0; }
-  std::int32_t MessageIndex() const { return message_.GetIndex(); }
 
  protected:
   PostArticleTask(DocMgr& docMgr, std::int32_t index, TaskKind kind, bool mail);
