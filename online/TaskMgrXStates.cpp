@@ -65,6 +65,9 @@ void TaskMgrX::OpenConnection() {
   if (!socket_) socket_ = std::make_unique<MySocket>(*session, *this);
   socket_->Close();
   socket_->Create(0);
+  // A new session with the server: a HELO said on an earlier one (before a
+  // failed task closed it) counts for nothing here.
+  heloSent_ = 0;
   port_ = ResolvePort();
   const std::string attempt = AttemptText();
   const std::string server = ParamTable::GetString(serverSetting_);
