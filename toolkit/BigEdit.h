@@ -37,8 +37,6 @@ inline constexpr int CM_FIND_NEXT = 24353;
 inline constexpr int CM_COPY_URL = 4421;
 
 class BigEdit : public QAbstractScrollArea, public CommandTarget {
-  Q_OBJECT
-
  public:
   struct Appearance {
     std::int32_t wrapColumn = 0;  // 0: none
