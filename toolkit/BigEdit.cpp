@@ -325,12 +325,9 @@ void BigEdit::ScrollTo(std::int32_t line) {
 void BigEdit::HScrollTo(std::int32_t x) {
   x = std::clamp(x, 0, MaxHScroll());
   if (x == hOffset_) return;
-  const std::int32_t moved = hOffset_ - x;
   hOffset_ = x;
-  if (std::abs(moved) < textWidth_)
-    viewport()->scroll(moved, 0);
-  else
-    viewport()->update();
+  // Repainted whole: moving the pixels would carry text into the margin.
+  viewport()->update();
   UpdateScrollBars();
 }
 
@@ -534,6 +531,10 @@ bool BigEdit::event(QEvent* event) {
 void BigEdit::keyPressEvent(QKeyEvent* event) {
   GuardedCall([&] {
     EnsureLayout();
+    if (!text_) {
+      event->ignore();
+      return;
+    }
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
@@ -719,7 +720,11 @@ BigEditPos BigEdit::PointToPos(QPoint point) const {
 void BigEdit::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
     if (event->button() != Qt::LeftButton) return;
-    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (!hasFocus()) {
+      // The parent first, so that the pane holding the control becomes active.
+      if (parentWidget()) parentWidget()->setFocus(Qt::MouseFocusReason);
+      if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    }
     EnsureLayout();
     if (dragging_ || !text_) return;
     dragging_ = true;

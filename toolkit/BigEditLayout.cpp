@@ -11,14 +11,15 @@ bool IsBreak(char c) { return c == ' ' || c == '\t'; }
 // What is left off the end of a display line when it is measured.
 bool IsTrailing(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The offset of the LF that ends the logical line at `from`, or -1 when the
-// text ends first (at its length or at a zero byte).
-std::int64_t FindLineEnd(const char* t, std::uint32_t from, std::uint32_t length) {
+// Where the logical line at `from` ends: after its LF, or, for a last line
+// without one, at the text's length or at a zero byte, which ends the text
+// shown.  The search never passes the length.
+std::uint32_t FindLineEnd(const char* t, std::uint32_t from, std::uint32_t length) {
   for (std::uint32_t i = from; i < length; ++i) {
-    if (t[i] == '\n') return i;
-    if (t[i] == '\0') return -1;
+    if (t[i] == '\n') return i + 1;
+    if (t[i] == '\0') return i;
   }
-  return -1;
+  return length;
 }
 
 }  // namespace
@@ -100,9 +101,8 @@ void BigEditLayout::Layout(const TextBuf& text, std::int32_t start, std::int32_t
   std::uint32_t trimmedEnd = offset;
   while (offset < length) {
     if (offset >= lineEnd) {
-      const std::int64_t lf = FindLineEnd(t, offset, length);
-      if (lf < 0) break;
-      lineEnd = static_cast<std::uint32_t>(lf) + 1;
+      lineEnd = FindLineEnd(t, offset, length);
+      if (lineEnd == offset) break;
       trimmedEnd = lineEnd;
       while (trimmedEnd > offset && IsTrailing(t[trimmedEnd - 1])) --trimmedEnd;
       if (s != start || offset == 0 || t[offset - 1] == '\n')

@@ -5,6 +5,9 @@
 // stays whole.  Lines that begin with a quote marker keep that state on
 // every display line and are exempt from the wrap column.
 //
+// A last line without its CR LF (the editing removed it) is still shown; a
+// zero byte ends the text shown.
+//
 // The line table holds the text offset of each display line's start, with
 // kQuotedBit set on the lines of a quoted line, and one entry more: where
 // laying out stopped (normally the text's length).  At most kMaxLines

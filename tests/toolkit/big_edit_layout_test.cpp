@@ -117,12 +117,16 @@ TEST_F(LayoutTest, TheSearchForALineEndStopsAtTheTextsLength) {
   text.Delete(8, 2);
   ASSERT_EQ(text.Length(), 8u);
   layout.Layout(text, 0);
-  EXPECT_EQ(layout.LineCount(), 1);
-  EXPECT_EQ(layout.EndOffset(), 5u);
+  ASSERT_EQ(layout.LineCount(), 2);
+  EXPECT_EQ(Line(1), "def");  // a last line without its line end is shown
+  EXPECT_EQ(layout.EndOffset(), 8u);
+  EXPECT_EQ(layout.PosOf(text, 8), (BigEditPos{1, 3}));
 
   // A zero byte ends the text shown.
   Lay(std::string("abc\r\nd\0f\r\n", 10));
-  EXPECT_EQ(layout.LineCount(), 1);
+  ASSERT_EQ(layout.LineCount(), 2);
+  EXPECT_EQ(Line(1), "d");
+  EXPECT_EQ(layout.EndOffset(), 6u);
 }
 
 TEST_F(LayoutTest, APartialLayoutKeepsTheQuotedStateOfContinuationLines) {

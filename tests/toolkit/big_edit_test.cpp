@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -228,6 +230,15 @@ TEST_F(BigEditTest, TypingBackspaceAndEnterEditTheText) {
   EXPECT_EQ(Text(), "ab\r\n\t\xe9xcd\r\n");
 }
 
+TEST_F(BigEditTest, TypingIntoATextWithoutItsLineEndKeepsTheOrder) {
+  Make("", false);
+  text->Clear();
+  edit->SetText(text.get());
+  TypeText("abc");
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(edit->Caret(), (BigEditPos{0, 3}));
+}
+
 TEST_F(BigEditTest, BackspaceAtAWrappedLineRemovesTheBlankItWrappedAt) {
   Make("aaaa bbbb\r\n", false, false, 5);
   ASSERT_EQ(edit->LineCount(), 2);
@@ -390,6 +401,85 @@ TEST_F(BigEditTest, CopyUrlTakesTheNextAddressWithoutTrailingPunctuation) {
   ASSERT_EQ(recorder.boxes.size(), 2u);
   EXPECT_EQ(recorder.boxes[1].text,
             "The URL Pattern \"*http" + std::string(395, 'x') + "\" is invalid.");
+}
+
+std::string Lines(int n) {
+  std::string body;
+  for (int i = 0; i < n; ++i) body += "line " + std::to_string(i) + "\r\n";
+  return body;
+}
+
+TEST_F(BigEditTest, DraggingAboveTheWindowScrollsUpWhileTheButtonIsHeld) {
+  Make(Lines(60), true);
+  edit->ScrollTo(20);
+  Press(PointOf(22, 2));
+  Drag(QPoint(10, -5));  // above the window, then held still
+  const std::int32_t afterMove = edit->TopLine();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300 && edit->TopLine() > afterMove - 3) QApplication::processEvents();
+  EXPECT_LE(edit->TopLine(), afterMove - 3);
+  EXPECT_EQ(edit->Caret().line, edit->TopLine());
+  EXPECT_EQ(edit->Anchor(), (BigEditPos{22, 2}));
+  Release(QPoint(10, -5));
+  const std::int32_t released = edit->TopLine();
+  QElapsedTimer idle;
+  idle.start();
+  while (idle.elapsed() < 50) QApplication::processEvents();
+  EXPECT_EQ(edit->TopLine(), released);
+}
+
+TEST_F(BigEditTest, TheViewerScrollsByKeysWheelAndScrollBar) {
+  Make(Lines(60), true);
+  const std::int32_t page = edit->VisibleRows() - 1;
+  ASSERT_GT(page, 2);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(edit->TopLine(), page);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(edit->TopLine(), page + 1);
+  EXPECT_EQ(edit->Caret(), (BigEditPos{0, 0}));  // the keys scroll, the caret stays
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(edit->TopLine(), 60 - edit->VisibleRows());
+  EXPECT_EQ(edit->verticalScrollBar()->value(), (60 - edit->VisibleRows()) * 100 / 59);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(edit->TopLine(), 0);
+
+  QWheelEvent wheel(QPointF(20, 20), edit->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(edit->viewport(), &wheel);
+  EXPECT_EQ(edit->TopLine(), 3);
+  edit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(edit->TopLine(), 4);
+  edit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(edit->TopLine(), 0);
+
+  // With Article/PageDownMode on, Page Down at the end does nothing.
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(edit->TopLine(), 59);
+  ParamTable::SetInt(kParamArticlePageDownMode, 1);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(edit->TopLine(), 60 - edit->VisibleRows());
+}
+
+TEST_F(BigEditTest, APopUpMenuKeepsTheSelectionShown) {
+  Make("selected words\r\n", true);
+  Ctrl(Qt::Key_A);
+  const QImage shown = edit->viewport()->grab().toImage();
+  auto highlighted = [&](const QImage& image) {
+    const QRgb highlight = edit->palette().color(QPalette::Highlight).rgb();
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, edit->LineHeight() / 2) == highlight) return true;
+    return false;
+  };
+  EXPECT_TRUE(highlighted(shown));
+  QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+  QCoreApplication::sendEvent(edit, &popup);
+  EXPECT_TRUE(highlighted(edit->viewport()->grab().toImage()));
+  QFocusEvent away(QEvent::FocusOut, Qt::OtherFocusReason);
+  QCoreApplication::sendEvent(edit, &away);
+  EXPECT_FALSE(highlighted(edit->viewport()->grab().toImage()));
 }
 
 TEST_F(BigEditTest, PagingMovesAtLeastOneLineWhenNoRowIsFullyVisible) {
