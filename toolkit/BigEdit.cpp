@@ -513,17 +513,28 @@ bool BigEdit::focusNextPrevChild(bool next) {
 }
 
 bool BigEdit::event(QEvent* event) {
+  // The control's own Ctrl keys come to it before any menu shortcut.
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool ctrlLetter = (key->modifiers() & Qt::ControlModifier) &&
-                            !(key->modifiers() & Qt::AltModifier) && key->key() >= Qt::Key_A &&
-                            key->key() <= Qt::Key_Z;
-    if (ctrlLetter) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && IsOwnControlKey(key->key())) {
       event->accept();
       return true;
     }
   }
   return QAbstractScrollArea::event(event);
+}
+
+bool BigEdit::IsOwnControlKey(int key) const {
+  switch (key) {
+    case Qt::Key_A: case Qt::Key_C: case Qt::Key_F: case Qt::Key_G:
+    case Qt::Key_R: case Qt::Key_U: case Qt::Key_V: case Qt::Key_X:
+      return true;
+    case Qt::Key_H: case Qt::Key_I: case Qt::Key_J: case Qt::Key_M:
+      return !readOnly_;
+    default:
+      return false;
+  }
 }
 
 // Keys -------------------------------------------------------------------------
@@ -553,15 +564,18 @@ void BigEdit::keyPressEvent(QKeyEvent* event) {
       ControlChar(key);
       return;
     }
-    if (readOnly_ || !text_) {
-      event->ignore();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (readOnly_) {
+      // Enter is the control's even here, so that inside a dialog it does
+      // not press the default button.
+      if (!enter) event->ignore();
       return;
     }
     if (key == Qt::Key_Backspace) {
       Backspace();
     } else if (key == Qt::Key_Tab) {
       TypeChar('\t');
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    } else if (enter) {
       TypeChar('\r');
     } else {
       QString typed;

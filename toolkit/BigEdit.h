@@ -148,6 +148,7 @@ class BigEdit : public QAbstractScrollArea, public CommandTarget {
   void EditKey(int key, bool ctrl, bool shift);
   void ViewKey(int key, bool ctrl, bool shift);
   bool ControlChar(int key);
+  bool IsOwnControlKey(int key) const;
   void TypeChar(char c);
   void Backspace();
 

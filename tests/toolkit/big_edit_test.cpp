@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -562,6 +563,23 @@ TEST_F(BigEditTest, InsertTextFileRefusesWhatIsNotARegularFile) {
     EXPECT_EQ(Text(), "keep\r\n");  // the selection is not deleted either
     EXPECT_EQ(edit->SelectedText(), "keep");
   }
+}
+
+TEST_F(BigEditTest, AReadErrorLeavesTheSelectionDeletedAndShown) {
+  // The kernel's memory file is a regular file whose first page cannot be read.
+  if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem to read";
+  SetFileOpenHook([](const FileOpenRequest&) { return std::optional<std::string>("/proc/self/mem"); });
+  Make("gone\r\n", false);
+  Ctrl(Qt::Key_A);
+  try {
+    CommandChain::Execute(CM_INSERT_TEXT_FILE, edit);
+    ADD_FAILURE() << "no read error";
+  } catch (const XError& e) {
+    EXPECT_STREQ(e.what(), "An error occurred reading the file.");
+  }
+  EXPECT_EQ(Text(), "\r\n");
+  EXPECT_EQ(edit->Caret(), (BigEditPos{0, 0}));
+  EXPECT_FALSE(edit->HasSelection());
 }
 
 }  // namespace
