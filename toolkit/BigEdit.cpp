@@ -360,7 +360,6 @@ void BigEdit::VScrollAction(int action) {
       return;
     default: break;
   }
-  bar->setSliderPosition(bar->value());
   UpdateScrollBars();
   bar->setSliderPosition(bar->value());
 }
@@ -803,7 +802,10 @@ void BigEdit::DragStep() {
 
 void BigEdit::wheelEvent(QWheelEvent* event) {
   GuardedCall([&] {
-    const int steps = event->angleDelta().y() / 120;
+    // Touch pads send small deltas: they add up to whole notches.
+    wheelDelta_ += event->angleDelta().y();
+    const int steps = wheelDelta_ / 120;
+    wheelDelta_ %= 120;
     if (steps != 0) ScrollTo(topLine_ - 3 * steps);
     event->accept();
   });

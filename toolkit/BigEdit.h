@@ -184,5 +184,6 @@ class BigEdit : public QAbstractScrollArea, public CommandTarget {
   QTimer dragTimer_;
   std::int32_t hOffset_ = 0;
   std::int32_t caretWidth_ = 2;
+  int wheelDelta_ = 0;
   std::string searchText_;
 };

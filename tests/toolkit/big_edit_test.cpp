@@ -445,9 +445,18 @@ TEST_F(BigEditTest, TheViewerScrollsByKeysWheelAndScrollBar) {
   Key(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(edit->TopLine(), 0);
 
-  QWheelEvent wheel(QPointF(20, 20), edit->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
-                    QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QCoreApplication::sendEvent(edit->viewport(), &wheel);
+  auto wheel = [&](int dy) {
+    QWheelEvent event(QPointF(20, 20), edit->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(edit->viewport(), &event);
+  };
+  wheel(-120);  // one notch: three lines
+  EXPECT_EQ(edit->TopLine(), 3);
+  wheel(60);
+  EXPECT_EQ(edit->TopLine(), 3);
+  wheel(60);  // half notches add up
+  EXPECT_EQ(edit->TopLine(), 0);
+  wheel(-120);
   EXPECT_EQ(edit->TopLine(), 3);
   edit->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(edit->TopLine(), 4);
