@@ -29,22 +29,31 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 limits=(-timeout=10 -rss_limit_mb=2048)
 mkdir -p "$build/artifacts"
 
-for t in "${targets[@]}"; do
-  exe="$build/fuzz/$t"
-  seeds="fuzz/corpus/$t"
-  echo "== $t: replaying $seeds"
-  mapfile -t inputs < <(find "$seeds" -type f | sort)
-  if [ ${#inputs[@]} -eq 0 ]; then
-    echo "no seed inputs in $seeds" >&2
-    exit 1
-  fi
-  "$exe" "${limits[@]}" "${inputs[@]}"
-
-  echo "== $t: fuzzing for $seconds seconds"
-  # New inputs go to a scratch corpus so that the seed corpus stays ours.
-  work="$build/corpus/$t"
-  mkdir -p "$work"
-  "$exe" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$t-" "$work" "$seeds"
-done
+# One target: replay its seeds, then fuzz.  The targets run side by side,
+# one per core, each into its own log, shown whole when it fails.
+fuzz_one() {
+  local t=$1 exe="$build/fuzz/$1" seeds="fuzz/corpus/$1" work="$build/corpus/$1"
+  local log="$build/logs/$t.log"
+  {
+    echo "== $t: replaying $seeds"
+    mapfile -t inputs < <(find "$seeds" -type f | sort)
+    if [ ${#inputs[@]} -eq 0 ]; then
+      echo "no seed inputs in $seeds"
+      exit 1
+    fi
+    "$exe" "${limits[@]}" "${inputs[@]}" || exit 1
+    echo "== $t: fuzzing for $seconds seconds"
+    # New inputs go to a scratch corpus so that the seed corpus stays ours.
+    mkdir -p "$work"
+    "$exe" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$t-" "$work" "$seeds" || exit 1
+  } >"$log" 2>&1 || { echo "== $t FAILED"; cat "$log"; return 1; }
+  echo "== $t passed"
+}
+export -f fuzz_one
+export build seconds
+export LIMITS="${limits[*]}"
+mkdir -p "$build/logs"
+printf '%s\n' "${targets[@]}" |
+  xargs -P "$(nproc)" -I{} bash -c 'limits=($LIMITS); fuzz_one "$1"' _ {}
 echo "== all fuzz targets passed"
