@@ -18,6 +18,7 @@
 #include "foundation/ParamTable.h"
 #include "platform/qt/AnsiText.h"
 #include "toolkit/SafeCall.h"
+#include "toolkit/StyleFont.h"
 
 namespace {
 
@@ -25,18 +26,9 @@ namespace {
 constexpr std::int64_t kToLineEnd = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kToLineStart = std::numeric_limits<std::int32_t>::min();
 
-QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
-
-// The text font of a style; a style without face or size is the widget's.
-QFont FontOf(const FontStyle& style, const QWidget& widget) {
-  QFont font = widget.font();
-  if (!style.Face().empty() && style.Size() > 0) {
-    const LogFont log = style.GetLogFont(widget.logicalDpiY());
-    font = QFont(FromAnsi(style.Face()));
-    font.setPixelSize(std::max(1, log.height < 0 ? -log.height : log.height));
-    font.setBold(log.weight >= 700);
-    font.setItalic(log.italic != 0);
-  }
+// The text font of a style; a style without a face is the widget's font.
+QFont TextFontOf(const FontStyle& style, const QWidget& widget) {
+  QFont font = style.Face().empty() ? widget.font() : FontFromStyle(style);
   // Rows are drawn in runs and measured byte by byte: without kerning and
   // shaping both give the same widths.
   font.setKerning(false);
@@ -83,7 +75,7 @@ BigEditLayout::Settings BigEdit::LayoutSettings() const {
 }
 
 void BigEdit::Remeasure(bool keepPositions) {
-  font_ = FontOf(appearance_.font, *this);
+  font_ = TextFontOf(appearance_.font, *this);
   const QFontMetrics metrics(font_, viewport());
   charWidth_ = std::max(metrics.averageCharWidth(), 1);
   tabWidth_ = std::max(appearance_.tabSpacing, 0) * charWidth_;
@@ -176,8 +168,8 @@ void BigEdit::SetAppearance(const Appearance& appearance) {
 }
 
 QColor BigEdit::RowColour(std::int32_t line) const {
-  return ToQColor(layout_.IsQuotedLine(line) ? appearance_.quotedColour
-                                             : appearance_.normalColour);
+  return QColorFromTColor(layout_.IsQuotedLine(line) ? appearance_.quotedColour
+                                                     : appearance_.normalColour);
 }
 
 void BigEdit::UpdateAfterEdit(BigEditPos where, std::uint32_t newCaret, std::int64_t delta,
