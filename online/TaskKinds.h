@@ -3,19 +3,14 @@
 // task chooses its articles, and which connection runs a task.
 #include <cstdint>
 
+#include "database/docview/HeaderMode.h"
+
 enum TaskKind : std::uint16_t {
   TASK_NEW_GROUPS = 0,
   TASK_NEW_ARTICLES = 1,
   TASK_RETRIEVE = 2,  // bodies or files
   TASK_POST = 3,
   TASK_SEND_MAIL = 4,
-};
-
-enum HeaderMode : std::uint16_t {
-  HDR_NEW = 0,
-  HDR_CATCH_UP = 1,
-  HDR_SAMPLE = 2,
-  HDR_ALL = 3,
 };
 
 enum ConnectionSlot : std::uint16_t {
