@@ -420,12 +420,9 @@ QSize TPropertyTab::PageSizeHint(const TPropertyEntry& entry) const {
 QSize TPropertyTab::sizeHint() const {
   QSize page(0, 0);
   for (const TPropertyEntry& entry : entries_) page = page.expandedTo(PageSizeHint(entry));
+  // As wide as the pages need: the tabs then take the rows they need, or
+  // scroll in their one row.
   int width = std::max(page.width() + 4, 4 * minWidth_);
-  if (style_ & kMultiRow) {
-    // As wide as the page needs; the tabs then take the rows they need.
-  } else {
-    width = std::max(width, std::min(TabsWidthFrom(0), 2 * width));
-  }
   std::vector<int> widths;
   std::vector<bool> shown;
   for (int i = 0; i < Count(); ++i) {
