@@ -68,6 +68,8 @@ bool RunQtFileDialog(FileDialogSession& session) {
       extras->show();
     }
   }
+  // Room for a useful file list above the extra controls.
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(640, extras ? 560 : 420)));
   int result = dialog.exec();
   // The extra controls belong to their own dialog object, not to this one.
   if (extras) {
