@@ -34,6 +34,8 @@ QPointer<PropertySheetKeys>& Filter() {
 FDialog* SheetOrPageOf(QWidget* widget) {
   for (QWidget* w = widget; w; w = w->parentWidget()) {
     auto* window = dynamic_cast<DialogWindow*>(w);
+    // A pop-up of a control (a combo box's list) is a window of its own.
+    if (!window && w->isWindow()) return nullptr;
     if (!window) continue;
     FDialog* owner = window->Owner();
     if (dynamic_cast<TPropertyPage*>(owner) || dynamic_cast<TPropertyDialog*>(owner)) return owner;

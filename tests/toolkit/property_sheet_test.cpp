@@ -394,6 +394,33 @@ TEST_F(PropertySheetTest, PagesMadeOnSelectionAreReadWhenLeftAndMadeAnewWhenShow
   EXPECT_EQ(pages[2]->windowsMade, 0);
 }
 
+TEST_F(PropertySheetTest, WithReadOnLeaveALeftPageIsReadAndKeepsItsWindow) {
+  MakeSheet(kReadOnLeave, {"One", "Two"});
+  RunModalWith(*sheet, [&] {
+    QWidget* window = pages[0]->Window();
+    pages[0]->Edit()->setText("kept");
+    ClickTab(1);
+    EXPECT_EQ(pages[0]->reads, 1);
+    EXPECT_EQ(pages[0]->value, "kept");
+    EXPECT_EQ(pages[0]->Window(), window);
+    EXPECT_FALSE(window->isVisible());
+    sheet->Command(IDCANCEL);
+  });
+}
+
+TEST_F(PropertySheetTest, WithIgnoreCloseOkAndCancelDoNothing) {
+  MakeSheet(kIgnoreClose, {"One"});
+  int result = RunModalWith(*sheet, [&] {
+    Click(sheet->Item(IDOK));
+    Key(Qt::Key_Escape);
+    Pump();
+    EXPECT_TRUE(sheet->Window()->isVisible());
+    EXPECT_EQ(pages[0]->reads, 0);
+    sheet->Destroy(IDOK);
+  });
+  EXPECT_EQ(result, IDOK);
+}
+
 TEST_F(PropertySheetTest, AReadThatRefusesStopsTheOkWithoutAPageChange) {
   MakeSheet(0, {"One", "Two"});
   pages[1]->readAgrees = false;
