@@ -157,8 +157,7 @@ bool TPropertyTab::LeavePage(int index) {
   // values are read (and with kCreateOnSelect its window destroyed) on
   // leaving, so what it refuses must not get past by a change of tab.
   if (!old->Validate()) {
-    QWidget* window = old->Window();
-    if (window && !window->isAncestorOf(QApplication::focusWidget())) window->setFocus();
+    RefocusPage(old);
     return false;
   }
   if ((style_ & kCreateOnSelect) && old->Window()) {
@@ -169,6 +168,17 @@ bool TPropertyTab::LeavePage(int index) {
   if ((style_ & kReadOnLeave) && old->Window() && !old->ReadControls()) return false;
   if (old->Window()) old->Window()->hide();
   return true;
+}
+
+void TPropertyTab::RefocusPage(TPropertyPage* page) {
+  QWidget* window = page->Window();
+  if (!window || window->isAncestorOf(QApplication::focusWidget())) return;
+  // Back to the control the user left, else the page's first.
+  QWidget* target = window->focusWidget();
+  for (QWidget* w = window->nextInFocusChain(); !target && w && w != window; w = w->nextInFocusChain())
+    if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+      target = w;
+  if (target) page->FocusControl(target);
 }
 
 void TPropertyTab::ShowCurrentPage() {

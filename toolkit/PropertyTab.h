@@ -113,6 +113,8 @@ class TPropertyTab : public QWidget {
   void ScrollTabs(int direction);
   int DisplayPosition(int row) const;
   bool LeavePage(int index);
+  // After a page refused to be left, the focus goes back into it.
+  void RefocusPage(TPropertyPage* page);
   void ShowCurrentPage();
   void PlacePages();
   void MeasureFonts();

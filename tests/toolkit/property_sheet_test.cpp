@@ -360,8 +360,12 @@ TEST_F(PropertySheetTest, LeavingAnInvalidPageByItsTabIsRefused) {
     EXPECT_EQ(Strip()->Current(), 0);
     EXPECT_EQ(pages[0]->reads, 0);  // neither read nor destroyed
     ASSERT_NE(pages[0]->Window(), nullptr);
-    EXPECT_TRUE(pages[0]->Window()->isAncestorOf(QApplication::focusWidget()));
-    Key(Qt::Key_PageDown, Qt::ControlModifier);  // nor by the keyboard
+    EXPECT_EQ(QApplication::focusWidget(), pages[0]->Edit());
+    Strip()->setFocus();
+    Key(Qt::Key_Right);  // nor by the keyboard
+    EXPECT_EQ(Strip()->Current(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), pages[0]->Edit());
+    Key(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(Strip()->Current(), 0);
     pages[0]->valid = true;
     ClickTab(1);
