@@ -175,6 +175,7 @@ void FDialog::ConnectControls() {
 }
 
 void FDialog::TearDownWindow() {
+  if (window_) WindowGoing();
   delete link_.data();
   link_ = nullptr;
   for (DlgControl* control : controls_) control->Detach();
@@ -191,6 +192,7 @@ void FDialog::TearDownWindow() {
 }
 
 void FDialog::WindowDestroyed() {
+  WindowGoing();
   delete link_.data();
   link_ = nullptr;
   for (DlgControl* control : controls_) control->Detach();

@@ -57,6 +57,9 @@ class FDialog {
   // Null while the dialog has no window.
   QDialog* Window() const;
   QWidget* Parent() const { return parent_.data(); }
+  // The parent of the window made next: a property page moves into the tab
+  // strip of its sheet before its window is made.
+  void SetParent(QWidget* parent) { parent_ = parent; }
   int ResourceId() const { return resId_; }
 
   virtual int GetHelpId() const { return helpId_; }
@@ -119,6 +122,11 @@ class FDialog {
   virtual void EvMinimized(bool /*minimized*/) {}
   // Asked by CloseWindow: every control in the order they were made.
   virtual bool CanClose();
+
+  // Runs just before the window goes, whether the dialog ends or the
+  // window's parent deletes it: a dialog takes back the widgets of its own
+  // that it lent to the window, so that they do not go with it.
+  virtual void WindowGoing() {}
 
   // The caption to use instead of the description's; before the window exists.
   void SetCaption(const std::string& caption) { caption_ = caption; }

@@ -1,0 +1,9 @@
+# The render program of the dialogs that live above the toolkit: draws each
+# into <build>/tests/dialogs-above for review by eye.  It runs as a test
+# too, so that a dialog that cannot be built shows up.
+add_executable(dialogs_render_save_articles ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_save_articles.cpp)
+target_link_libraries(dialogs_render_save_articles PRIVATE dialogs platform_qt)
+target_compile_definitions(dialogs_render_save_articles
+  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
+add_test(NAME dialogs_render_save_articles COMMAND dialogs_render_save_articles)
+set_tests_properties(dialogs_render_save_articles PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
