@@ -109,6 +109,11 @@ class WinSocket {
   virtual void OnOpError(SocketOp op, int error);
   virtual void OnIdle();
 
+  // The session calls it as an operation-done message of this socket arrives.
+  void OpDoneArrived() {
+    if (doneInFlight_ > 0) --doneInFlight_;
+  }
+
   // The session's 5-second pass serves each socket once.
   std::uint64_t lastPass = 0;
 
@@ -147,6 +152,9 @@ class WinSocket {
   bool connectPending_ = false;
   bool peerClosed_ = false;
   bool closeDeferred_ = false;
+  // Operation-done messages posted and not yet delivered: a peer's close
+  // is told only after them.
+  int doneInFlight_ = 0;
   std::unique_ptr<std::istream> stream_;
   std::string sendBuffer_;
   std::size_t sendCursor_ = 0;
