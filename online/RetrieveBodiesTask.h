@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "database/docview/ListSet.h"
+#include "database/store/StreamFile.h"
 #include "online/BaseRetrieveTask.h"
 #include "online/TaskStream.h"
 
-class OStreamFile;
 
 // Appends each line of the article's text, with CR LF, to its new record.
 class BodyTaskStream : public TaskStream {
