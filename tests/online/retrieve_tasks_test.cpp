@@ -33,12 +33,6 @@ SetN SetOf(std::initializer_list<std::uint32_t> members) {
   return set;
 }
 
-std::int32_t IndexOf(ArticleList& list, const std::string& messageId) {
-  for (std::int32_t i = 0; i < list.GetCount(); ++i)
-    if (list.GetMessageId(i) == messageId) return i;
-  return -1;
-}
-
 std::string FileBytes(const std::string& path) {
   const auto bytes = ReadWholeFile(path);
   return std::string(bytes.begin(), bytes.end());

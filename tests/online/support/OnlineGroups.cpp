@@ -49,6 +49,12 @@ void OnlineGroups::SetAttachDir(ArticleList& list, const std::string& dir) {
   list.SetGroupProps(props);
 }
 
+std::int32_t IndexOf(ArticleList& list, const std::string& messageId) {
+  for (std::int32_t i = 0; i < list.GetCount(); ++i)
+    if (list.GetMessageId(i) == messageId) return i;
+  return -1;
+}
+
 std::vector<OverviewEntry> AlphaArticles(std::uint32_t first, std::uint32_t last) {
   std::vector<OverviewEntry> entries;
   for (std::uint32_t n = first; n <= last; ++n)

@@ -34,6 +34,9 @@ class OnlineGroups {
   std::vector<std::unique_ptr<ArticleListView>> views_;
 };
 
+// The list index of the article with that Message-ID; -1 for none.
+std::int32_t IndexOf(ArticleList& list, const std::string& messageId);
+
 // test.alpha's articles first..last, as the servers seed them.
 std::vector<OverviewEntry> AlphaArticles(std::uint32_t first, std::uint32_t last);
 // test.binary's three parts of file.bin, and the file's bytes.
