@@ -166,6 +166,31 @@ TEST_F(RetrieveTasksTest, TheThreePartFileIsDecodedFromTheStoredPartsWithoutTheS
   EXPECT_EQ(list.GetSavedFileName(1), attach_.File("file.bin"));
 }
 
+TEST_F(RetrieveTasksTest, StoredAndFetchedSectionsMakeOneFile) {
+  ArticleList& list = groups_->List("test.binary", BinaryArticles());
+  groups_->SetAttachDir(list, attach_.Path());
+  // Only the last part, whose last line starts with a dot, is stored.
+  list.RetrieveBodies(SetOf({2}), true);
+  ASSERT_TRUE(RunTasks());
+  ASSERT_TRUE(list.HasBody(2));
+  ASSERT_TRUE(mgr_->SaveFiles(list, true, false, OneFile(list, {0, 1, 2})));
+  ASSERT_TRUE(RunTasks());
+  EXPECT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  EXPECT_EQ(FileBytes(attach_.File("file.bin")), BinaryFileBytes());
+}
+
+TEST_F(RetrieveTasksTest, APriorityRetrievalRunsOnForgWhileBackIsBusy) {
+  ParamTable::SetInt(kParamOnlineEnablePriorityTask, 1);
+  ArticleList& list = groups_->List("test.alpha", AlphaArticles(1, 6));
+  list.RetrieveBodies(SetOf({0, 1, 2}), false);
+  ASSERT_TRUE(RunEventsUntil([&] { return mgr_->Connection(SLOT_BACK)->CurrentTask() != nullptr; }));
+  list.RetrieveBodies(SetOf({5}), true);
+  ASSERT_NE(mgr_->Connection(SLOT_FORG), nullptr);
+  ASSERT_TRUE(RunTasks());
+  EXPECT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  for (std::int32_t i : {0, 1, 2, 5}) EXPECT_TRUE(list.HasBody(i)) << i;
+}
+
 TEST_F(RetrieveTasksTest, AFileWithAMissingPartLeavesNoFileAndTheNextFileIsSaved) {
   std::vector<OverviewEntry> articles = BinaryArticles();
   articles.push_back({950, "other.bin (2/2)", "<binary.950@seed.vorel.test>"});
