@@ -10,6 +10,7 @@
 #include "online/AttachMap.h"
 #include "online/AttachmentHost.h"
 #include "online/BinaryAttachments.h"
+#include "online/DesktopAttachmentHost.h"
 #include "online/RetrieveDialogue.h"
 #include "online/support/LineServer.h"
 #include "online/support/OnlineGroups.h"
@@ -237,6 +238,29 @@ TEST_F(AttachMapTest, LaunchingAsksToGoOnAndNeverOpensAnExecutable) {
   LaunchSavedFiles(info);
   EXPECT_EQ(boxes_.Boxes().size(), 4u);
   EXPECT_TRUE(attachments_.opened.empty());
+}
+
+TEST_F(AttachMapTest, TheDesktopHostLaunchesPostedFilesFromTheEventLoop) {
+  // Everything but the desktop's own opening, which a test cannot watch.
+  class Desktop : public DesktopAttachmentHost {
+   public:
+    bool OpenFile(const std::string& path, int&) override {
+      opened.push_back(path);
+      return true;
+    }
+    std::vector<std::string> opened;
+  } desktop;
+  SetAttachmentHost(&desktop);
+  ArticleList& list = List({"saved"});
+  const std::string path = MakeSavedFile("saved.txt");
+  list.ReplaceBodyWithSavedNote(0, path);
+  auto info = std::make_shared<RetrieveFilesInfo>(list.GetDocId(), 1);
+  info->Add(0, true, true);
+  desktop.PostLaunchFiles(info);
+  EXPECT_TRUE(desktop.opened.empty());
+  RunEventsFor(20);
+  EXPECT_EQ(desktop.opened, (std::vector<std::string>{path}));
+  SetAttachmentHost(&attachments_);
 }
 
 }  // namespace
