@@ -12,6 +12,7 @@
 #include "online/BinaryAttachments.h"
 #include "online/DesktopAttachmentHost.h"
 #include "online/RetrieveDialogue.h"
+#include "online/SaveAttachmentOrder.h"
 #include "online/support/LineServer.h"
 #include "online/support/OnlineGroups.h"
 #include "online/support/TaskMgrFixture.h"
@@ -238,6 +239,54 @@ TEST_F(AttachMapTest, LaunchingAsksToGoOnAndNeverOpensAnExecutable) {
   LaunchSavedFiles(info);
   EXPECT_EQ(boxes_.Boxes().size(), 4u);
   EXPECT_TRUE(attachments_.opened.empty());
+}
+
+TEST_F(AttachMapTest, TheOrderingDialogPutsPartsInOrderFollowsTheListAndSaves) {
+  ArticleList& list = List({"second half", "first half", "unrelated"});
+  std::string bytes(90, 'q');
+  bytes[0] = 'Q';
+  const std::vector<std::string> lines = UuencodeLines(bytes);
+  const std::int32_t second = Nth(list, 1), first = Nth(list, 2), other = Nth(list, 3);
+  Store(list, second, "Subject: second half\n\n" + lines[1] + "\n`\nend\n");
+  Store(list, first, "Subject: first half\n\nbegin 644 halves.bin\n" + lines[0] + "\n");
+  SetN chosen = One(second);
+  chosen.Add(static_cast<std::uint32_t>(first));
+  chosen.Add(static_cast<std::uint32_t>(other));
+  SaveAttachmentOrder order(list.GetDocId(), chosen);
+  ASSERT_EQ(order.Rows().size(), 3u);
+  EXPECT_EQ(order.Selected(), 0);
+  EXPECT_FALSE(order.CanMoveUp());
+  EXPECT_TRUE(order.CanMoveDown());
+
+  // The unrelated article goes from the list: its row goes with it.
+  ParamTable::SetInt(kParamConfirmDeleteArticle, 0);
+  order.Select(static_cast<std::int32_t>(std::find_if(order.Rows().begin(), order.Rows().end(),
+                                                      [&](const auto& r) { return r.index == other; }) -
+                                         order.Rows().begin()));
+  list.DeleteArticles(One(other));
+  ASSERT_EQ(order.Rows().size(), 2u);
+  ASSERT_GE(order.Selected(), 0);
+  const std::int32_t firstNow = IndexOf(list, "<s2@x>");
+  // Put "first half" on top with Up or Down, whichever it needs.
+  order.Select(order.Rows()[0].index == firstNow ? 1 : 0);
+  if (order.Selected() == 0) {
+    order.MoveDown();
+    EXPECT_EQ(order.Selected(), 1);
+    EXPECT_EQ(order.FocusAfterMove(SaveAttachmentOrder::kDown), SaveAttachmentOrder::kUp);
+  } else {
+    order.MoveUp();
+    EXPECT_EQ(order.Selected(), 0);
+    EXPECT_EQ(order.FocusAfterMove(SaveAttachmentOrder::kUp), SaveAttachmentOrder::kDown);
+  }
+  ASSERT_EQ(order.Rows()[0].index, firstNow);
+  EXPECT_EQ(order.Rows()[0].subject, "first half");
+
+  ASSERT_TRUE(order.Save(*mgr_, false));
+  ASSERT_TRUE(RunEventsUntil([&] {
+    mgr_->UpdateStatus();
+    return !mgr_->HasPendingTasks(true);
+  }));
+  EXPECT_EQ(Bytes(attach_.File("halves.bin")), bytes);
 }
 
 TEST_F(AttachMapTest, TheDesktopHostLaunchesPostedFilesFromTheEventLoop) {
