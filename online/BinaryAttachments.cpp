@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
@@ -10,6 +12,11 @@
 #include "online/TaskMgr.h"
 
 namespace {
+
+// A part list holds at most 65,535 entries.
+std::uint16_t InfoCapacity(std::int32_t sections) {
+  return static_cast<std::uint16_t>(std::clamp<std::int32_t>(sections, 0, 0xFFFF));
+}
 
 constexpr char kTryRemaining[] = "\r\n\r\nTry to launch the remaining files?";
 
@@ -78,7 +85,7 @@ void SaveBinaryAttachments(TaskMgr& mgr, ArticleList& list, const SetN& articles
   const AttachCounts counts = map.Build(articles, savedOnly, SetN());
   if (!DecideToSave(counts, quiet)) return;
   if (counts.completeSections > 0) {
-    auto info = std::make_shared<RetrieveFilesInfo>(list.GetDocId(), static_cast<std::uint16_t>(counts.completeSections));
+    auto info = std::make_shared<RetrieveFilesInfo>(list.GetDocId(), InfoCapacity(counts.completeSections));
     map.Emit(false, *info);
     const int autoView = ParamTable::GetInt(kParamOnlineAutoView);
     if (quiet || !counts.completeNeedsBody || autoView == 0 || mgr.IsOnline())
@@ -87,7 +94,7 @@ void SaveBinaryAttachments(TaskMgr& mgr, ArticleList& list, const SetN& articles
       list.MarkForDecode(info->ArticleSet());
   }
   if (launch && counts.savedSections > 0) {
-    RetrieveFilesInfo saved(list.GetDocId(), static_cast<std::uint16_t>(counts.savedSections));
+    RetrieveFilesInfo saved(list.GetDocId(), InfoCapacity(counts.savedSections));
     map.Emit(true, saved);
     LaunchSavedFiles(saved);
   }
@@ -96,7 +103,7 @@ void SaveBinaryAttachments(TaskMgr& mgr, ArticleList& list, const SetN& articles
 SetN CollectAttachmentParts(ArticleList& list, const SetN& articles, const SetN& exclusion) {
   AttachMap map(list);
   const AttachCounts counts = map.Build(articles, true, exclusion);
-  RetrieveFilesInfo saved(list.GetDocId(), static_cast<std::uint16_t>(std::min(counts.savedSections, 0xFFFF)));
+  RetrieveFilesInfo saved(list.GetDocId(), InfoCapacity(counts.savedSections));
   map.Emit(true, saved);
   return saved.ArticleSet();
 }

@@ -23,7 +23,7 @@ class RetrieveFilesInfo : public ArticleListView {
   // marked as the saved one.
   RetrieveFilesInfo(const RetrieveFilesInfo& info, std::int32_t position);
 
-  // False when the info is full.
+  // False when the info is full (the entry is dropped).
   bool Add(std::int32_t index, bool lastPart, bool firstSaved = false);
 
   std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }

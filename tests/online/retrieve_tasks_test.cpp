@@ -191,6 +191,40 @@ TEST_F(RetrieveTasksTest, APriorityRetrievalRunsOnForgWhileBackIsBusy) {
   for (std::int32_t i : {0, 1, 2, 5}) EXPECT_TRUE(list.HasBody(i)) << i;
 }
 
+TEST_F(RetrieveTasksTest, ARenumberedListKeepsTheRightArticles) {
+  ParamTable::SetInt(kParamConfirmDeleteArticle, 0);
+  ArticleList& list = groups_->List("test.alpha", AlphaArticles(1, 6));
+  const std::int32_t four = IndexOf(list, "<alpha.4@seed.vorel.test>");
+  const std::int32_t five = IndexOf(list, "<alpha.5@seed.vorel.test>");
+  list.RetrieveBodies(SetOf({static_cast<std::uint32_t>(four), static_cast<std::uint32_t>(five)}), true);
+  // Before the task runs, an article in front of them goes.
+  list.DeleteArticles(SetOf({static_cast<std::uint32_t>(IndexOf(list, "<alpha.1@seed.vorel.test>"))}));
+  ASSERT_EQ(list.GetCount(), 5);
+  ASSERT_TRUE(RunTasks());
+  for (std::int32_t i = 0; i < list.GetCount(); ++i) {
+    const std::string id = list.GetMessageId(i);
+    const bool wanted = id == "<alpha.4@seed.vorel.test>" || id == "<alpha.5@seed.vorel.test>";
+    EXPECT_EQ(list.HasBody(i), wanted) << id;
+  }
+  EXPECT_NE(StoredText(list, IndexOf(list, "<alpha.5@seed.vorel.test>")).find("Body of alpha article 5."),
+            std::string::npos);
+}
+
+TEST_F(RetrieveTasksTest, AFileThatCannotBeWrittenFailsTheTaskWithItsName) {
+  ArticleList& list = groups_->List("test.binary", BinaryArticles());
+  groups_->SetAttachDir(list, attach_.File("missing/dir"));
+  ASSERT_TRUE(mgr_->SaveFiles(list, true, false, OneFile(list, {0, 1, 2})));
+  ASSERT_TRUE(RunEventsUntil([&] { return !host_.errors.empty(); }));
+  EXPECT_EQ(host_.errors[0].reason.rfind("Unable to write binary file \"" + attach_.File("missing/dir/file.bin") +
+                                             "\": ",
+                                         0),
+            0u)
+      << host_.errors[0].reason;
+  EXPECT_EQ(host_.errors[0].when, "Saving test.binary file 1 of 1 (section 1 of 3).");
+  ASSERT_TRUE(RunTasks());
+  EXPECT_TRUE(list.PendingSet().IsEmpty());
+}
+
 TEST_F(RetrieveTasksTest, AFileWithAMissingPartLeavesNoFileAndTheNextFileIsSaved) {
   std::vector<OverviewEntry> articles = BinaryArticles();
   articles.push_back({950, "other.bin (2/2)", "<binary.950@seed.vorel.test>"});
