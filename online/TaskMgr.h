@@ -12,7 +12,9 @@
 
 #include "online/TaskKinds.h"
 
+class ArticleList;
 class QEvent;
+class RetrieveFilesInfo;
 class SetN;
 class Task;
 class TaskMgrHost;
@@ -41,6 +43,12 @@ class TaskMgr {
   bool QueueOnMail(std::unique_ptr<Task> task);
   // Local work on IDLE, made on demand; no server needed.
   bool QueueOnIdle(std::unique_ptr<Task> task);
+  // The bodies of the articles into the store; with priority on FORG while
+  // BACK is busy with other work.
+  bool RetrieveBodies(ArticleList& list, const SetN& articles, bool priority);
+  // Saves the files of the part lists: on BACK when some section must be
+  // fetched, else on IDLE without a server.
+  bool SaveFiles(ArticleList& list, bool networkNeeded, bool launch, std::shared_ptr<RetrieveFilesInfo> info);
   bool PostArticles(std::int32_t index);
   bool SendMail(std::int32_t index);
   void SetOutgoingTaskMaker(OutgoingTaskMaker* maker) { maker_ = maker; }

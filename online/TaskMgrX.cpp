@@ -63,7 +63,12 @@ int TaskMgrX::CountTasks() const {
   return state_ == kIdle ? 0 : -1;
 }
 
-bool TaskMgrX::IsPriorityBusy() const { return current_ != nullptr; }
+bool TaskMgrX::IsPriorityBusy() const {
+  if (!current_ || current_->IsPriority()) return false;
+  for (const auto& task : queue_)
+    if (task->IsPriority()) return false;
+  return true;
+}
 
 bool TaskMgrX::IdleStep() {
   if (state_ != kSavingBodyAsFile || !current_) return false;
@@ -113,9 +118,12 @@ void TaskMgrX::StartTask() {
   }
 }
 
-void TaskMgrX::FinishTask(const std::string& doneText) {
+void TaskMgrX::FinishTask(const std::string& doneText, bool quiet) {
   current_.reset();
-  SetStatus(doneText, true);
+  if (quiet)
+    LogLine(doneText);
+  else
+    SetStatus(doneText, true);
   state_ = kIdle;
   PostRunNext();
 }

@@ -6,10 +6,15 @@ constexpr char kTerminator[5] = {'\r', '\n', '.', '\r', '\n'};
 
 void TaskStream::Reset() {
   lineCount_ = 0;
-  match_ = 2;
+  match_ = stored_ ? 0 : 2;
   length_ = 0;
   ended_ = false;
   line_[0] = '\0';
+}
+
+void TaskStream::SetStoredText(bool stored) {
+  stored_ = stored;
+  Reset();
 }
 
 void TaskStream::OnLine(std::string_view, bool) {}
@@ -35,7 +40,7 @@ bool TaskStream::Write(const char* data, std::size_t length) {
       ++i;
       if (match_ == 1) {
         Pass(true);
-        match_ = 2;
+        match_ = stored_ ? 0 : 2;
       } else if (match_ == 4) {
         ended_ = true;
         return false;
