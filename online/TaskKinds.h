@@ -3,6 +3,8 @@
 // task chooses its articles, and which connection runs a task.
 #include <cstdint>
 
+#include "database/docview/HeaderMode.h"
+
 enum TaskKind : std::uint16_t {
   TASK_NEW_GROUPS = 0,
   TASK_NEW_ARTICLES = 1,
@@ -11,12 +13,7 @@ enum TaskKind : std::uint16_t {
   TASK_SEND_MAIL = 4,
 };
 
-enum HeaderMode : std::uint16_t {
-  HDR_NEW = 0,
-  HDR_CATCH_UP = 1,
-  HDR_SAMPLE = 2,
-  HDR_ALL = 3,
-};
+// HeaderMode (HDR_NEW ... HDR_ALL) is the database's: it asks for headers.
 
 enum ConnectionSlot : std::uint16_t {
   SLOT_BACK = 0,  // every news task

@@ -42,6 +42,10 @@ class TaskMgr {
   // Local work on IDLE, made on demand; no server needed.
   bool QueueOnIdle(std::unique_ptr<Task> task);
   bool PostArticles(std::int32_t index);
+  // The group list (full, or the groups created since the last one) and
+  // the new headers of a set of group indexes; see TaskMgrHeaders.cpp.
+  bool GetNewGroups(bool fullList, std::uint16_t mergeMode);
+  bool GetNewHeaders(std::uint16_t headerMode, const SetN& groups);
   bool SendMail(std::int32_t index);
   void SetOutgoingTaskMaker(OutgoingTaskMaker* maker) { maker_ = maker; }
 

@@ -103,6 +103,8 @@ class TaskMgrX : public WinTimer {
   bool InModal() const { return modal_ > 0; }
   void MarkDoomed() { doomed_ = true; }
   bool Doomed() const { return doomed_; }
+  // The verbose log is on: the dialogues add their line counts to it.
+  bool Verbose() const;
 
   void OnTimer(std::uint64_t now) override;
 
@@ -130,7 +132,6 @@ class TaskMgrX : public WinTimer {
   void LoginDone();
   void Closed();
   void DropTasks();
-  bool Verbose() const;
   bool IsNews() const { return slot_ == SLOT_BACK || slot_ == SLOT_FORG; }
   std::string AttemptText() const;
   std::uint16_t ResolvePort();

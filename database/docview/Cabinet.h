@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "database/docview/DocId.h"
+#include "database/docview/HeaderMode.h"
 #include "database/docview/Document.h"
 #include "foundation/SetN.h"
 
@@ -19,14 +20,6 @@ struct CabinetItem {
   std::uint16_t subscribed = 0;
   std::uint16_t hasMarked = 0;
   std::uint16_t unread = 0xFFFF;
-};
-
-// What a header task fetches for its groups.
-enum HeaderMode : std::uint16_t {
-  HDR_NEW = 0,
-  HDR_CATCH_UP = 1,
-  HDR_SAMPLE = 2,
-  HDR_ALL = 3,
 };
 
 class Cabinet : public Document {
