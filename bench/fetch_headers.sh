@@ -9,10 +9,12 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build}"
 count="${2:-31999}"
 work="$(mktemp -d /tmp/vorel-fetch-XXXXXX)"
+# INN runs as its own user and must reach its directory below this one.
+chmod 755 "$work"
 trap 'exec 3>&- 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
 mkfifo "$work/in"
-python3 "$here/../tests/servers/servers.py" --base "$work" <"$work/in" >"$work/ready" 2>"$work/servers.log" &
+/usr/bin/python3 "$here/../tests/servers/servers.py" --base "$work" <"$work/in" >"$work/ready" 2>"$work/servers.log" &
 exec 3>"$work/in"
 for _ in $(seq 1 300); do
   grep -q '^READY\|^FAILED' "$work/ready" 2>/dev/null && break
@@ -22,7 +24,7 @@ if ! grep -q '^READY' "$work/ready"; then cat "$work/servers.log" >&2; exit 1; f
 feed=$(sed -n 's/.* feed=\([0-9]*\).*/\1/p' "$work/ready")
 nntp=$(sed -n 's/.* nntp=\([0-9]*\).*/\1/p' "$work/ready")
 
-python3 - "$feed" "$count" <<'PY'
+/usr/bin/python3 - "$feed" "$count" <<'PY'
 import socket, sys, threading, time
 port, count = int(sys.argv[1]), int(sys.argv[2])
 def article(n):
