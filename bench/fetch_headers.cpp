@@ -80,7 +80,16 @@ class BenchHost : public TaskMgrHost {
     failed = true;
     return true;
   }
+  // When the last reply line came: the merge starts then.
+  void LogLine(const std::string& text) override {
+    if (text.rfind("Updating ", 0) == 0) merging = Clock::now();
+    if (trace)
+      std::fprintf(stderr, "%8.4f %s\n", std::chrono::duration<double>(Clock::now() - started).count(), text.c_str());
+  }
+  bool trace = std::getenv("FETCH_TRACE") != nullptr;
+  Clock::time_point started = Clock::now();
   bool failed = false;
+  Clock::time_point merging;
 };
 
 // A plain blocking connection that reads a reply up to its terminator and
@@ -194,6 +203,7 @@ int main(int argc, char** argv) {
   SetDocMgr(&docMgr);
   int articles = 0;
   double fetchSeconds = 0;
+  double receiveSeconds = 0;  // connecting, GROUP and XOVER with the intake
   const long peakBefore = PeakKilobytes();
   {
     GroupFileView groups(docMgr);
@@ -204,14 +214,18 @@ int main(int argc, char** argv) {
     if (!groups.File().FindByName(options.group, index)) return 1;
     BenchHost host;
     TaskMgr mgr(host);
+    if (host.trace) ParamTable::SetInt(kParamDebuggingVerboseLog, 1);
     const auto start = Clock::now();
+    host.started = start;
     if (!mgr.GetNewHeaders(HDR_NEW, SetN(static_cast<std::uint32_t>(index), true))) return 1;
     for (;;) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
       TaskMgrX* back = mgr.Connection(SLOT_BACK);
       if (back == nullptr || back->CountTasks() == 0) break;
     }
-    fetchSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    fetchSeconds = std::chrono::duration<double>(end - start).count();
+    receiveSeconds = std::chrono::duration<double>(host.merging - start).count();
     if (host.failed) return 1;
     ArticleListView view(groups.GetArticleListDocId(index), true);
     articles = view.List() ? view.List()->GetCount() : 0;
@@ -226,6 +240,8 @@ int main(int argc, char** argv) {
   std::printf("group %s, articles %lu-%lu, %d stored, %lld bytes of overview\n", options.group.c_str(), first, last,
               articles, bytes);
   std::printf("fetch (task manager, intake, merge, threading, index): %.3f s\n", fetchSeconds);
+  std::printf("  of which receiving (connect, GROUP, XOVER, intake) %.3f s, merging %.3f s\n", receiveSeconds,
+              fetchSeconds - receiveSeconds);
   std::printf("bare GROUP + XOVER over a plain socket:                %.3f s\n", bareSeconds);
   std::printf("ratio: %.2f (goal at most 1.5)\n", bareSeconds > 0 ? fetchSeconds / bareSeconds : 0.0);
   const double perArticle = articles > 0 ? 1024.0 * static_cast<double>(peakAfter) / articles : 0;

@@ -65,4 +65,5 @@ s.close()
 sys.exit(1 if bad else 0)
 PY
 
-"$build/bench/fetch_headers" --server "127.0.0.1:$nntp" --group test.post --home "$work/home"
+# FETCH_WRAP runs the fetch under a profiler, e.g. "perf record -g -o /tmp/fetch.data".
+${FETCH_WRAP:-} "$build/bench/fetch_headers" --server "127.0.0.1:$nntp" --group test.post --home "$work/home"
