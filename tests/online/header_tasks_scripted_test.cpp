@@ -4,6 +4,7 @@
 // of NEWGROUPS.
 #include <gtest/gtest.h>
 
+#include "database/articles/GroupProps.h"
 #include "online/NewGroupsTask.h"
 #include "online/support/HeaderTaskFixture.h"
 #include "support/ScriptedServer.h"
@@ -55,6 +56,10 @@ class HeaderTasksScriptedTest : public HeaderTaskTest {
   void SetUp() override {
     HeaderTaskTest::SetUp();
     ParamTable::SetInt(kParamTimingResponseTimeout, 10);
+  }
+  void TearDown() override {
+    HeaderTaskTest::TearDown();
+    DefGroupProps::ResetForTesting();
   }
   void PointAt(const ScriptedServer& server) { SetPortSetting(kParamServersNNTPPort, server.Port()); }
 };
@@ -139,6 +144,54 @@ TEST_F(HeaderTasksScriptedTest, AStallInAnXhdrPassLeavesTheGroupAsItWas) {
   Held held = HeldBy("g");
   EXPECT_TRUE(held.ids.empty());
   EXPECT_EQ(held.highWater, 0);
+}
+
+TEST_F(HeaderTasksScriptedTest, ANumberListCutOffPurgesNothingAndKeepsTheNewHeaders) {
+  ParamTable::SetInt(kParamPurgingPurgeByNumber, 1);
+  ParamTable::SetInt(kParamPurgingAlwaysPurgeUnavailable, 1);
+  ScriptedServer server({
+      ScriptedServer::Script().Greet().ModeReader().Reply("GROUP g", "211 3 1 3 g").Expect("XOVER 1-3")
+          .Send(Overview(1, 3) + ".\r\n")
+          // Only article 4 is listed before the server goes silent.
+          .Reply("GROUP g", "211 5 1 5 g").Expect("XOVER 4-5")
+          .Send(Overview(4, 5) + ".\r\n").Expect("XHDR MESSAGE-ID 1-5")
+          .Send("221 list follows\r\n4 <g.4@example.test>\r\n").StallUntilClosed(20000),
+  });
+  PointAt(server);
+  AddGroups({"g"});
+  ASSERT_TRUE(FetchHeaders({"g"}));
+  ASSERT_EQ(HeldBy("g").ids, IdsOf("g", 1, 3));
+
+  ASSERT_TRUE(mgr_->GetNewHeaders(HDR_NEW, SetOf({"g"})));
+  ASSERT_TRUE(RunEventsUntil([&] { return host_.LoggedContaining("XHDR MESSAGE-ID 1-5"); }));
+  RunEventsFor(50);
+  PassSeconds(16);
+  ASSERT_TRUE(RunTasks());
+  ASSERT_EQ(host_.errors.size(), 1u);
+  EXPECT_EQ(host_.errors[0].reason, "Operation timed out.");
+  Held held = HeldBy("g");
+  EXPECT_EQ(held.ids, IdsOf("g", 1, 5));
+  EXPECT_EQ(held.highWater, 5);
+}
+
+TEST_F(HeaderTasksScriptedTest, ASampleTellsHowManyOfTheGroupsHeadersItFetches) {
+  GroupProps defaults = DefGroupProps::Get();
+  defaults.sampleSize = 1;
+  DefGroupProps::Update(defaults);
+  ScriptedServer server({ScriptedServer::Script()
+                             .Greet()
+                             .ModeReader()
+                             .Reply("GROUP g", "211 500 1 500 g")
+                             .Expect("XOVER 500-500")
+                             .Send(Overview(500, 500) + ".\r\n")
+                             .StallUntilClosed(5000)});
+  PointAt(server);
+  AddGroups({"g"});
+  ASSERT_TRUE(FetchHeaders({"g"}, HDR_SAMPLE));
+  ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  EXPECT_TRUE(server.Failures().empty()) << server.Failures()[0];
+  EXPECT_TRUE(host_.Logged("Retrieving 1 of 500 headers for g (0% complete)."));
+  EXPECT_EQ(HeldBy("g").ids, IdsOf("g", 500, 500));
 }
 
 TEST_F(HeaderTasksScriptedTest, AGoneGroupIsSkippedAndAnEmptyOneAsksForNothing) {

@@ -151,6 +151,13 @@ TEST_F(HeaderTasksServersTest, ASecondFetchBringsOnlyTheNewOnesAndKeepsWhatTheSe
   const std::vector<std::string> sent = Sent();
   EXPECT_TRUE(Contains(sent, "XOVER 4-5"));
   EXPECT_TRUE(Contains(sent, "XHDR MESSAGE-ID 1-5"));
+  // The overview fills the bar to its share, 600 x 2 / (6 x 2 + 5) per cent,
+  // and the number list the rest.
+  const auto shown = [&](const std::string& text) {
+    return std::find(host_.statusBar.begin(), host_.statusBar.end(), text) != host_.statusBar.end();
+  };
+  EXPECT_TRUE(shown("Retrieving 2 new headers for test.post (70% complete)."));
+  EXPECT_TRUE(shown("Retrieving 2 new headers for test.post (100% complete)."));
   // Articles without a Lines header are on the server all the same.
   Held held = HeldBy("test.post");
   EXPECT_EQ(held.ids, Ids("post", 1, 5));
