@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "online/NewGroupsTask.h"
+#include "online/TaskMgrHeaders.h"
 #include "online/support/HeaderTaskFixture.h"
 #include "support/TestServers.h"
 
@@ -108,7 +109,17 @@ TEST_F(HeaderTasksServersTest, XoverFetchesAGroupIntoItsDatabaseThreadedAndOnlyO
   EXPECT_EQ(held.ids, Ids("alpha", 1, 30));
   EXPECT_EQ(held.highWater, 30);
 
-  ASSERT_TRUE(FetchHeaders({"test.alpha"}));
+  // The group's own Get New Headers reaches the task manager through the
+  // database's header task host.
+  TaskMgrHeaderHost headerHost(*mgr_);
+  InstallHeaderTaskHost(&headerHost);
+  {
+    ArticleListView view(groups_->GetArticleListDocId(Index("test.alpha")), true);
+    ASSERT_NE(view.List(), nullptr);
+    view.List()->GetHeaders(HDR_NEW);
+  }
+  InstallHeaderTaskHost(nullptr);
+  ASSERT_TRUE(RunTasks());
   EXPECT_TRUE(host_.Logged("No new headers for test.alpha."));
   int xovers = 0;
   for (const auto& line : Sent()) xovers += line.rfind("XOVER", 0) == 0 ? 1 : 0;
