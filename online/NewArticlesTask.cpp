@@ -46,7 +46,9 @@ void NewArticlesTaskStream::SetProgress(std::string head, std::uint32_t expected
   expected_ = std::max<std::uint32_t>(expected, 1);
   groupCount_ = groupCount;
   lastShown_ = 200;
-  share_ = numberList ? static_cast<std::uint32_t>(600u * expected / (6u * expected + groupCount)) : 100u;
+  // In 64 bits: a server's count near 2^32 must not wrap the divisor to 0.
+  const std::uint64_t divisor = 6ull * expected_ + groupCount;
+  share_ = numberList ? static_cast<std::uint32_t>(std::min<std::uint64_t>(600ull * expected_ / divisor, 100)) : 100u;
 }
 
 std::string NewArticlesTaskStream::ProgressText(std::uint32_t percent) const {

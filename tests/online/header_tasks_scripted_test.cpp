@@ -174,6 +174,30 @@ TEST_F(HeaderTasksScriptedTest, ANumberListCutOffPurgesNothingAndKeepsTheNewHead
   EXPECT_EQ(held.highWater, 5);
 }
 
+TEST_F(HeaderTasksScriptedTest, AServerCountNearTwoToThe32IsNoDivisionByZero) {
+  ParamTable::SetInt(kParamPurgingPurgeByNumber, 1);
+  ScriptedServer server({ScriptedServer::Script()
+                             .Greet()
+                             .ModeReader()
+                             .Reply("GROUP g", "211 1 1 1 g")
+                             .Expect("XOVER 1-1")
+                             .Send(Overview(1, 1) + ".\r\n")
+                             // 6 x 1 + this count is 2^32.
+                             .Reply("GROUP g", "211 4294967290 1 2 g")
+                             .Expect("XOVER 2-2")
+                             .Send(Overview(2, 2) + ".\r\n")
+                             .Expect("XHDR MESSAGE-ID 1-2")
+                             .Send(HeaderBlock(1, 2, [](int n) { return "<g." + std::to_string(n) + "@example.test>"; }))
+                             .StallUntilClosed(5000)});
+  PointAt(server);
+  AddGroups({"g"});
+  ASSERT_TRUE(FetchHeaders({"g"}));
+  ASSERT_TRUE(FetchHeaders({"g"}));
+  ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  EXPECT_TRUE(server.Failures().empty()) << server.Failures()[0];
+  EXPECT_EQ(HeldBy("g").ids, IdsOf("g", 1, 2));
+}
+
 TEST_F(HeaderTasksScriptedTest, ASampleTellsHowManyOfTheGroupsHeadersItFetches) {
   GroupProps defaults = DefGroupProps::Get();
   defaults.sampleSize = 1;
