@@ -4,8 +4,10 @@
 // only the new articles, and the list of numbers the server still has.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 
+#include "database/store/ProgressMeter.h"
 #include "online/NewGroupsTask.h"
 #include "online/TaskMgrHeaders.h"
 #include "online/support/HeaderTaskFixture.h"
@@ -65,10 +67,27 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A progress window that only counts what it was told.
+class CountingMeter : public ProgressMeter {
+ public:
+  explicit CountingMeter(int& made) { ++made; }
+  void BeginPhase(int) override {}
+  void SetProgress(std::int64_t, std::int64_t) override {}
+  void AddDone(std::int64_t) override {}
+  bool Cancelled() const override { return false; }
+};
+
 TEST_F(HeaderTasksServersTest, FullListThenTheGroupsCreatedSince) {
+  int windows = 0;
+  SetGroupMergeProgressMaker([&] { return std::make_unique<CountingMeter>(windows); });
+  struct Uninstall {
+    ~Uninstall() { SetGroupMergeProgressMaker(nullptr); }
+  } uninstall;
   ASSERT_TRUE(mgr_->GetNewGroups(true, EXTINCT_KEEP_ALL));
   ASSERT_TRUE(RunTasks());
   ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  // The merge of a list with names shows its progress.
+  EXPECT_EQ(windows, 1);
   EXPECT_TRUE(host_.Logged("Retrieving complete list of groups."));
   EXPECT_TRUE(Contains(Sent(), "LIST"));
   EXPECT_TRUE(host_.Logged("Updating groups.  Please wait..."));
@@ -87,7 +106,10 @@ TEST_F(HeaderTasksServersTest, FullListThenTheGroupsCreatedSince) {
   ASSERT_TRUE(RunTasks());
   ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
   const std::string sent = Sent().back();
-  EXPECT_TRUE(std::regex_match(sent, std::regex("NEWGROUPS [0-9]{6} [0-9]{6} GMT"))) << sent;
+  const std::string pattern = "NEWGROUPS dddddd dddddd GMT";
+  ASSERT_EQ(sent.size(), pattern.size()) << sent;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    EXPECT_TRUE(pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(sent[i])) != 0 : sent[i] == pattern[i]) << sent;
   EXPECT_EQ(sent, "NEWGROUPS " + NewGroupsDateText(last) + " GMT");
   EXPECT_TRUE(host_.Logged("New groups: 0"));
   EXPECT_EQ(groups_->File().GetCount(), count);
