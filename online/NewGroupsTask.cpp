@@ -16,7 +16,11 @@ GroupMergeProgressMaker& ProgressMaker() {
 
 // The last list's date as the user reads it: in the local zone, to the second.
 std::string LocalDateText(const AbsDate& date) {
-  const AbsDate local(std::int64_t{date.Seconds()}, AbsDateStatics::Zone(), DateTime::kSecond);
+  const std::int64_t seconds = date.Seconds();
+  // The global zone says whether daylight time is observed; whether it is
+  // in effect depends on the local date itself.
+  const DateTime standard(PartsFromEpochSeconds(seconds + AbsDateStatics::Zone().Offset()), DateTime::kSecond);
+  const AbsDate local(seconds, TimeZone::ForDate(standard), DateTime::kSecond);
   return local.Local().Format(DateTime::DefaultFormat(DateTime::kSecond));
 }
 

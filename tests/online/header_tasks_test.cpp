@@ -111,6 +111,7 @@ TEST_F(HeaderTasksServersTest, FullListThenTheGroupsCreatedSince) {
   for (std::size_t i = 0; i < pattern.size(); ++i)
     EXPECT_TRUE(pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(sent[i])) != 0 : sent[i] == pattern[i]) << sent;
   EXPECT_EQ(sent, "NEWGROUPS " + NewGroupsDateText(last) + " GMT");
+  EXPECT_TRUE(host_.LoggedContaining("Retrieving names of groups created since "));
   EXPECT_TRUE(host_.Logged("New groups: 0"));
   EXPECT_EQ(groups_->File().GetCount(), count);
 }
