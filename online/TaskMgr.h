@@ -50,6 +50,10 @@ class TaskMgr {
   // fetched, else on IDLE without a server.
   bool SaveFiles(ArticleList& list, bool networkNeeded, bool launch, std::shared_ptr<RetrieveFilesInfo> info);
   bool PostArticles(std::int32_t index);
+  // The group list (full, or the groups created since the last one) and
+  // the new headers of a set of group indexes; see TaskMgrHeaders.cpp.
+  bool GetNewGroups(bool fullList, std::uint16_t mergeMode);
+  bool GetNewHeaders(std::uint16_t headerMode, const SetN& groups);
   bool SendMail(std::int32_t index);
   void SetOutgoingTaskMaker(OutgoingTaskMaker* maker) { maker_ = maker; }
 

@@ -46,6 +46,8 @@ class TaskStream : public ReplyReceiver {
 
  private:
   void Store(char c);
+  // Stores data[from...] up to the next CR (or the end); where it stopped.
+  std::size_t StoreRun(const char* data, std::size_t from, std::size_t length);
   void Pass(bool complete);
 
   std::uint32_t lineCount_ = 0;
