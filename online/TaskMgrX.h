@@ -108,9 +108,6 @@ class TaskMgrX : public WinTimer {
   bool InModal() const { return modal_ > 0; }
   void MarkDoomed() { doomed_ = true; }
   bool Doomed() const { return doomed_; }
-  // The verbose log is on: the dialogues add their line counts to it.
-  bool Verbose() const;
-
   void OnTimer(std::uint64_t now) override;
 
  private:
