@@ -253,6 +253,7 @@ void TaskMgr::SetStatusText(int slot, const std::string& text, bool done, bool q
 void TaskMgr::Log(int slot, const std::string& text) {
   if (IsDebugLogOn()) WriteLogLine(FormatString("%s %s", SlotName(slot), text.c_str()));
   host_.LogLine(text);
+  NotifyViews(HINT_LOG_LINE, 0, ToHintArg(text));
 }
 
 bool TaskMgr::UpdateStatus() {

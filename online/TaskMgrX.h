@@ -125,6 +125,9 @@ class TaskMgrX : public WinTimer {
 
   void OpenConnection();
   void RetryConnect(bool retryable);
+  // Online/RetryConnectCloseWinsock: the pause between attempts lets the
+  // sockets session go, so a dial-up line can hang up.
+  void HangUpForPause();
   void LoginStep();
   void LoginRefused();
   void LoginDone();
@@ -165,6 +168,9 @@ class TaskMgrX : public WinTimer {
   TaskStream aliveStream_;
   std::uint16_t attempts_ = 0;
   StopWatch retryWatch_;
+  // The socket and the session are let go on the next tick, outside the
+  // socket's own report that asked for the retry.
+  bool hangUpPending_ = false;
   WinSockSession* session_ = nullptr;
   int modal_ = 0;
   bool doomed_ = false;
