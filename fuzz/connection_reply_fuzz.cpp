@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,7 +55,12 @@ class FuzzHost : public TaskMgrHost {
     return true;
   }
   bool ShowTaskError(const std::string&, const std::string&, bool ask) override { return ask && stopOnError; }
-  void LogLine(const std::string& text) override { Check(text.find(kPassword) == std::string::npos); }
+  void LogLine(const std::string& text) override {
+    Check(text.find(kPassword) == std::string::npos);
+    // CONNECTION_FUZZ_TRACE=1 shows how far an input gets.
+    if (trace) std::fprintf(stderr, "%s\n", text.c_str());
+  }
+  bool trace = std::getenv("CONNECTION_FUZZ_TRACE") != nullptr;
   bool stopOnError = false;
 };
 
@@ -216,6 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     mgr.reset();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    // Outside a running loop, deleteLater (the sockets' notifiers) waits for this.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   DrainListener(world->listenFd);
   if (IsDebugLogOn()) ToggleDebugLog();
