@@ -56,12 +56,14 @@ class FuzzHost : public TaskMgrHost {
   }
   bool ShowTaskError(const std::string&, const std::string&, bool ask) override { return ask && stopOnError; }
   void LogLine(const std::string& text) override {
-    Check(text.find(kPassword) == std::string::npos);
+    // What the server itself says may hold anything; what the program says may not.
+    if (!serverKnowsPassword || text.rfind("   <", 0) == 0) Check(text.find(kPassword) == std::string::npos);
     // CONNECTION_FUZZ_TRACE=1 shows how far an input gets.
     if (trace) std::fprintf(stderr, "%s\n", text.c_str());
   }
   bool trace = std::getenv("CONNECTION_FUZZ_TRACE") != nullptr;
   bool stopOnError = false;
+  bool serverKnowsPassword = false;
 };
 
 class ListTask : public Task {
@@ -199,6 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzHost host;
   host.stopOnError = (flags & 4) != 0;
+  host.serverKnowsPassword =
+      std::string_view(reinterpret_cast<const char*>(data), size).find(kPassword) != std::string_view::npos;
   Peer peer(SplitAnswers(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
   {
     auto mgr = std::make_unique<TaskMgr>(host);
