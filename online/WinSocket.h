@@ -91,6 +91,10 @@ class WinSocket {
 
   // Called by the session's window.
   void OnSelectMsg(std::uint32_t lParam, bool madeUp);
+  // A WM_SOCKET_OP_DONE of this socket is being delivered.
+  void OpDoneDelivered() {
+    if (opDonePending_ > 0) --opDonePending_;
+  }
   void OnLookupDone(int status, const InternetHost& host);
   void OnPeriodicCheck();
 
@@ -147,6 +151,9 @@ class WinSocket {
   bool connectPending_ = false;
   bool peerClosed_ = false;
   bool closeDeferred_ = false;
+  // Reports posted and not yet delivered: a close waits behind them, so a
+  // reply read just before it is not lost.
+  int opDonePending_ = 0;
   std::unique_ptr<std::istream> stream_;
   std::string sendBuffer_;
   std::size_t sendCursor_ = 0;
