@@ -334,6 +334,9 @@ void TaskMgr::ReleaseWinsock(int slot) {
   usesSession_[static_cast<std::size_t>(slot)] = 0;
   for (std::uint16_t uses : usesSession_)
     if (uses) return;
+  // A stopped connection waiting to be freed still has its socket on it.
+  for (const auto& connection : doomed_)
+    if (connection && connection->HoldsSession()) return;
   DeleteWinsock();
 }
 

@@ -97,6 +97,8 @@ class TaskMgrX : public WinTimer {
   bool UseXHdr() const { return useXHdr_ != 0; }
   void SetUseXHdr(bool on) { useXHdr_ = on ? 1 : 0; }
   WinSocket* Socket() const;
+  // Whether this connection counts as a user of the sockets session.
+  bool HoldsSession() const { return session_ != nullptr; }
 
   // A modal dialog of this connection is running: the task manager must not
   // delete it now, only mark it doomed; it then does nothing more.
