@@ -7,7 +7,8 @@
 // password must never reach the log.
 //
 // Input: one byte of switches (bit 0 authorization, bit 1 a pause between
-// retries, bit 2 stop remaining tasks, bit 3 a second task), then the
+// retries, bit 2 stop remaining tasks, bit 3 a second task, bit 4 going
+// offline while the password dialog is open), then the
 // server's answers, one after each command the client sends, separated by
 // NUL bytes.  When they run out the server hangs up.
 #include <arpa/inet.h>
@@ -47,9 +48,22 @@ void Check(bool condition) {
   if (!condition) fuzz_home::Fail();
 }
 
+class ListTask : public Task {
+ public:
+  ListTask() : Task(TASK_NEW_GROUPS, true) {}
+  TaskStream stream;
+};
+
 class FuzzHost : public TaskMgrHost {
  public:
   bool AskPassword(std::string& password, bool& remember) override {
+    if (stopDuringDialog && mgr != nullptr) {
+      // The dialog runs the event loop: the user may go offline meanwhile,
+      // and queue more work.
+      mgr->SetOnline(false, true);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      mgr->QueueOnBack(std::make_unique<ListTask>());
+    }
     password = kPassword;
     remember = false;
     return true;
@@ -64,12 +78,8 @@ class FuzzHost : public TaskMgrHost {
   bool trace = std::getenv("CONNECTION_FUZZ_TRACE") != nullptr;
   bool stopOnError = false;
   bool serverKnowsPassword = false;
-};
-
-class ListTask : public Task {
- public:
-  ListTask() : Task(TASK_NEW_GROUPS, true) {}
-  TaskStream stream;
+  bool stopDuringDialog = false;
+  TaskMgr* mgr = nullptr;
 };
 
 class ListDialogue : public TaskDialogue {
@@ -110,15 +120,16 @@ void OpenListener(World& w) {
   w.port = ntohs(addr.sin_port);
 }
 
-// The server's side of one connection: an answer for the greeting and one
-// after each command line that arrives.
+// The server's side: an answer for the greeting and one after each command
+// line that arrives; a later connection (a retry, a reconnection) goes on
+// with the answers left.
 class Peer {
  public:
   explicit Peer(std::vector<std::string> answers) : answers_(std::move(answers)) {}
   ~Peer() { Hangup(); }
 
   void Step(int listenFd) {
-    if (fd_ < 0 && !done_) {
+    if (fd_ < 0 && next_ < answers_.size()) {
       fd_ = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (fd_ >= 0) SendNext();
       return;
@@ -132,9 +143,6 @@ class Peer {
     }
     if (n == 0) Hangup();
   }
-  // Every later connection (a retry) finds nobody.
-  bool Done() const { return done_; }
-
  private:
   void SendNext() {
     if (fd_ < 0) return;
@@ -145,13 +153,11 @@ class Peer {
   void Hangup() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    done_ = next_ > 0 || done_;
   }
 
   std::vector<std::string> answers_;
   std::size_t next_ = 0;
   int fd_ = -1;
-  bool done_ = false;
 };
 
 std::vector<std::string> SplitAnswers(std::string_view bytes) {
@@ -201,11 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FuzzHost host;
   host.stopOnError = (flags & 4) != 0;
+  host.stopDuringDialog = (flags & 16) != 0;
   host.serverKnowsPassword =
       std::string_view(reinterpret_cast<const char*>(data), size).find(kPassword) != std::string_view::npos;
   Peer peer(SplitAnswers(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
   {
     auto mgr = std::make_unique<TaskMgr>(host);
+    host.mgr = mgr.get();
     mgr->QueueOnBack(std::make_unique<ListTask>());
     if (flags & 8) mgr->QueueOnBack(std::make_unique<ListTask>());
     int step = 0;
@@ -224,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Dropped in any state, the connection must go.
     mgr->CloseAll(false, true);
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    host.mgr = nullptr;
     mgr.reset();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     // Outside a running loop, deleteLater (the sockets' notifiers) waits for this.
