@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/docview/Document.h"
 #include "online/TaskKinds.h"
 
 class ArticleList;
@@ -30,11 +31,13 @@ class OutgoingTaskMaker {
   virtual std::unique_ptr<Task> MakeMailTask(std::int32_t index) = 0;
 };
 
-class TaskMgr {
+// The one document of type DOC_TASK_MGR: its views (the log window) get
+// every log line as HINT_LOG_LINE, sub 0, with the line's std::string.
+class TaskMgr : public Document {
  public:
   // The host is not owned; it must outlive the manager.
   explicit TaskMgr(TaskMgrHost& host);
-  ~TaskMgr();
+  ~TaskMgr() override;
   TaskMgr(const TaskMgr&) = delete;
   TaskMgr& operator=(const TaskMgr&) = delete;
 

@@ -46,7 +46,12 @@ TaskMgrX::~TaskMgrX() {
   queue_.clear();
   current_.reset();
   socket_.reset();
-  if (session_ != nullptr) owner_.ReleaseWinsock(slot_);
+  if (session_ == nullptr) return;
+  session_ = nullptr;
+  // A connection freed after it was stopped may have a successor in its
+  // slot: the slot's use of the session is the successor's then.
+  const TaskMgrX* live = owner_.Connection(slot_);
+  if (live == nullptr || live == this || !live->HoldsSession()) owner_.ReleaseWinsock(slot_);
 }
 
 // --- queue -------------------------------------------------------------------

@@ -102,6 +102,8 @@ class TaskMgrX : public WinTimer {
   bool UseXHdr() const { return useXHdr_ != 0; }
   void SetUseXHdr(bool on) { useXHdr_ = on ? 1 : 0; }
   WinSocket* Socket() const;
+  // Whether this connection counts as a user of the sockets session.
+  bool HoldsSession() const { return session_ != nullptr; }
 
   // A modal dialog of this connection is running: the task manager must not
   // delete it now, only mark it doomed; it then does nothing more.
@@ -129,6 +131,9 @@ class TaskMgrX : public WinTimer {
 
   void OpenConnection();
   void RetryConnect(bool retryable);
+  // Online/RetryConnectCloseWinsock: the pause between attempts lets the
+  // sockets session go, so a dial-up line can hang up.
+  void HangUpForPause();
   void LoginStep();
   void LoginRefused();
   void LoginDone();
@@ -168,6 +173,9 @@ class TaskMgrX : public WinTimer {
   TaskStream aliveStream_;
   std::uint16_t attempts_ = 0;
   StopWatch retryWatch_;
+  // The socket and the session are let go on the next tick, outside the
+  // socket's own report that asked for the retry.
+  bool hangUpPending_ = false;
   WinSockSession* session_ = nullptr;
   int modal_ = 0;
   bool doomed_ = false;
