@@ -1,0 +1,58 @@
+#include "toolkit/AcceleratorFilter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "toolkit/AcceleratorTable.h"
+#include "toolkit/CommandChain.h"
+#include "toolkit/SafeCall.h"
+
+namespace {
+
+class AcceleratorFilter : public QObject {
+ public:
+  explicit AcceleratorFilter(QObject* parent) : QObject(parent) { setObjectName(kName); }
+
+  static constexpr const char* kName = "vorelAcceleratorFilter";
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    if (!receiver->isWidgetType()) return false;
+    bool eaten = false;
+    GuardedCall([&] { eaten = Handle(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)); });
+    return eaten;
+  }
+
+ private:
+  static bool Handle(QWidget* origin, QKeyEvent* key) {
+    std::optional<int> command = TranslateAccelerator(origin, *key);
+    if (!command) return false;
+    key->accept();
+    // The override only claims the key, so that the press comes to us.
+    if (key->type() == QEvent::KeyPress) CommandChain::Execute(*command, origin);
+    return true;
+  }
+};
+
+bool IsModal(const QWidget* window) { return window->windowModality() != Qt::NonModal || window->isModal(); }
+
+}  // namespace
+
+void InstallAcceleratorFilter(QCoreApplication* app) {
+  if (!app || app->findChild<QObject*>(AcceleratorFilter::kName, Qt::FindDirectChildrenOnly)) return;
+  app->installEventFilter(new AcceleratorFilter(app));
+}
+
+std::optional<int> TranslateAccelerator(QWidget* origin, const QKeyEvent& key) {
+  if (!origin || (origin->window()->windowFlags() & Qt::WindowType_Mask) == Qt::Popup) return std::nullopt;
+  for (QWidget* w = origin; w; w = w->parentWidget()) {
+    if (const AcceleratorTable* table = AcceleratorTableOf(w))
+      if (std::optional<int> command = table->Find(key)) return command;
+    if (w->isWindow() && IsModal(w)) break;
+  }
+  return std::nullopt;
+}
