@@ -22,18 +22,16 @@ class AcceleratorFilter : public QObject {
     QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
     if (!receiver->isWidgetType()) return false;
-    bool eaten = false;
-    GuardedCall([&] { eaten = Handle(static_cast<QWidget*>(receiver), static_cast<QKeyEvent*>(event)); });
-    return eaten;
-  }
-
- private:
-  static bool Handle(QWidget* origin, QKeyEvent* key) {
-    std::optional<int> command = TranslateAccelerator(origin, *key);
+    auto* origin = static_cast<QWidget*>(receiver);
+    auto* key = static_cast<QKeyEvent*>(event);
+    std::optional<int> command;
+    GuardedCall([&] { command = TranslateAccelerator(origin, *key); });
     if (!command) return false;
+    // Eaten even when the command fails: the key must not go on to an outer
+    // level and run it once more.  The override only claims the key, so
+    // that the press comes to us.
     key->accept();
-    // The override only claims the key, so that the press comes to us.
-    if (key->type() == QEvent::KeyPress) CommandChain::Execute(*command, origin);
+    if (type == QEvent::KeyPress) GuardedCall([&] { CommandChain::Execute(*command, origin); });
     return true;
   }
 };

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "support/DialogTestKit.h"
@@ -134,6 +136,18 @@ TEST_F(AcceleratorTest, AModalDialogDoesNotTranslateItsOwnersKeys) {
   AttachCommandTable(&dialog, &commands);
   QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
   EXPECT_EQ(ran, std::vector<int>{-kOuterCommand});
+}
+
+TEST_F(AcceleratorTest, AFailingCommandGoesToTheErrorHandlerAndTheKeyIsEaten) {
+  testkit::ErrorRecorder errors;
+  window->Accelerators().Add(Qt::Key_F3, Qt::NoModifier, 4105);
+  window->Commands().On(4105, [](int) { throw std::runtime_error("Unable to find \"x\"."); });
+  Focus(outside);
+  QTest::keyClick(outside, Qt::Key_F3);
+  EXPECT_EQ(errors.texts, std::vector<std::string>{"Unable to find \"x\"."});
+  // The next key is translated as before.
+  QTest::keyClick(outside, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(ran, std::vector<int>{kOuterCommand});
 }
 
 TEST(AcceleratorTableTest, KeysCompareByKeyAndTheFourModifiers) {
