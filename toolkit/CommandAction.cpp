@@ -6,6 +6,7 @@
 
 #include "platform/qt/AnsiText.h"
 #include "toolkit/CommandHint.h"
+#include "toolkit/IdleProcessor.h"
 #include "toolkit/SafeCall.h"
 #include "foundation/TextHelpers.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "toolkit/CommandChain.h"
-#include "toolkit/IdleProcessor.h"
 
 class QMenu;
 class QToolBar;

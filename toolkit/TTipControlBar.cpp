@@ -39,7 +39,8 @@ bool TTipControlBar::event(QEvent* event) {
 }
 
 void TTipControlBar::Watch(QObject* child) {
-  if (!child->isWidgetType()) return;
+  // The buttons; not the tip, a window of its own.
+  if (!child->isWidgetType() || static_cast<QWidget*>(child)->isWindow()) return;
   child->installEventFilter(this);
   static_cast<QWidget*>(child)->setMouseTracking(true);
 }

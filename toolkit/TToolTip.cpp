@@ -22,7 +22,7 @@ constexpr int kMoveUp = 42;
 
 TToolTip::TToolTip(QWidget* owner)
     : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
       owner_(owner),
       timer_([this] { OnTimer(); }) {
   setAttribute(Qt::WA_ShowWithoutActivating);
