@@ -36,7 +36,7 @@ class AcceleratorFilter : public QObject {
   }
 };
 
-bool IsModal(const QWidget* window) { return window->windowModality() != Qt::NonModal || window->isModal(); }
+bool IsModal(const QWidget* window) { return window->windowModality() != Qt::NonModal; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/qt/AnsiText.h"
 #include "toolkit/CommandHint.h"
 #include "toolkit/IdleProcessor.h"
+#include "toolkit/ProgramPicture.h"
 #include "toolkit/SafeCall.h"
 #include "foundation/TextHelpers.h"
 
@@ -18,6 +19,12 @@ CommandAction::CommandAction(int id, const std::string& text, const std::string&
   CommandHint parts = CommandHint::Split(hint);
   setStatusTip(FromAnsi(parts.status));
   setToolTip(FromAnsi(parts.hasTip ? parts.tip : parts.status));
+  // A command's picture has the command's id; menus show text only.
+  QIcon picture = ProgramPicture::Icon(id);
+  if (!picture.isNull()) {
+    setIcon(picture);
+    setIconVisibleInMenu(false);
+  }
   connect(this, &QAction::triggered, this, Guarded([this](bool) { Run(); }));
 }
 

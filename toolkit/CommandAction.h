@@ -18,7 +18,8 @@ class CommandAction : public QAction {
   Q_OBJECT
  public:
   // The text is Windows-1252 ('&' marks the mnemonic, a tab the key shown
-  // at the right); the hint comes from the command's string resource.
+  // at the right); the hint comes from the command's string resource, the
+  // button's picture from the program's picture of the same id.
   CommandAction(int id, const std::string& text, QObject* parent);
   CommandAction(int id, const std::string& text, const std::string& hint, QObject* parent);
 

@@ -183,6 +183,11 @@ TEST(CommandHintTest, AnActionTakesItsStatusAndTipFromTheHint) {
   EXPECT_EQ(CommandIdOf(&a), 24351);
   QAction plain("x");
   EXPECT_EQ(CommandIdOf(&plain), 0);
+  EXPECT_TRUE(a.icon().isNull());  // no picture of that id
+  // A command with a picture of its id shows it on buttons, not in menus.
+  CommandAction pictured(20630, "&Watch Thread", "Watch\nWatch Thread", nullptr);
+  EXPECT_FALSE(pictured.icon().isNull());
+  EXPECT_FALSE(pictured.isIconVisibleInMenu());
 }
 
 }  // namespace
