@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "render/ControlShots.h"
 #include "toolkit/AppHooks.h"
@@ -110,11 +111,17 @@ end
   return ok;
 }
 
-// The dialog objects live as long as the program; each shot owns its window.
+// The dialog objects live as long as the program and go at its end, after
+// the shots have deleted their windows.
+std::vector<std::unique_ptr<FDialog>>& DialogObjects() {
+  static std::vector<std::unique_ptr<FDialog>> dialogs;
+  return dialogs;
+}
+
 std::unique_ptr<QWidget> MakeBoxes(TColor color) {
   static const bool described = AddDescription();
   if (!described) return nullptr;
-  auto* dialog = new FDialog(nullptr, 30901);
+  auto* dialog = DialogObjects().emplace_back(std::make_unique<FDialog>(nullptr, 30901)).get();
   auto* zones = new TZEdit(dialog, 101);
   auto* colors = new TColorList(dialog, 102);
   if (!dialog->Create()) return nullptr;
