@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
@@ -37,8 +38,15 @@ class ToolTipTest : public testing::Test {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     status->showMessage("Ready");
+    // The pointer starts off the window, so that each move here is one.
+    PointerAway();
+  }
+  void PointerAway() {
+    QCursor::setPos(window->frameGeometry().bottomRight() + QPoint(40, 40));
+    testkit::Pump();
   }
   void TearDown() override {
+    PointerAway();
     SetMainWidget(nullptr);
     testkit::DeleteTopLevelWidgets();
     SetTickClock(previousClock);
