@@ -183,11 +183,19 @@ TEST(CommandHintTest, AnActionTakesItsStatusAndTipFromTheHint) {
   EXPECT_EQ(CommandIdOf(&a), 24351);
   QAction plain("x");
   EXPECT_EQ(CommandIdOf(&plain), 0);
-  EXPECT_TRUE(a.icon().isNull());  // no picture of that id
-  // A command with a picture of its id shows it on buttons, not in menus.
-  CommandAction pictured(20630, "&Watch Thread", "Watch\nWatch Thread", nullptr);
-  EXPECT_FALSE(pictured.icon().isNull());
-  EXPECT_FALSE(pictured.isIconVisibleInMenu());
+  // The picture of the command's id shows on buttons, not in menus.
+  EXPECT_FALSE(a.icon().isNull());
+  EXPECT_FALSE(a.isIconVisibleInMenu());
+  CommandAction selectAll(4108, "Select &All", "", nullptr);
+  EXPECT_TRUE(selectAll.icon().isNull());
+}
+
+TEST(CommandPictureTest, EveryToolBarCommandHasItsPicture) {
+  for (int id : {4156, 4132, 4356, 4394, 4125, 4126, 4328, 4127, 4314, 4300, 4122, 4422, 4311, 4263, 24351,
+                 24353, 4124, 4341, 4343, 4342, 4426, 4332, 4396}) {
+    CommandAction button(id, "", "", nullptr);
+    EXPECT_FALSE(button.icon().pixmap(16, 16).isNull()) << id;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ struct BarButton {
 };
 
 std::unique_ptr<QWidget> MakeToolBarWindow() {
+  QCursor::setPos(3000, 3000);
+  QApplication::processEvents();
   auto window = std::make_unique<QMainWindow>();
   auto* bar = new TTipControlBar(window.get());
   bar->setIconSize(QSize(16, 16));
@@ -65,6 +67,44 @@ std::unique_ptr<QWidget> MakeToolBarWindow() {
     bar->addAction(action);
   }
   status->showMessage("Ready");
+  return window;
+}
+
+// No button shows the pointer over it.
+void PointerAway(QWidget& w) {
+  QCursor::setPos(w.mapToGlobal(QPoint(w.width() + 100, w.height() + 100)));
+  QApplication::processEvents();
+}
+
+// The main window's 23 buttons in their groups, at the pictures' own size or larger.
+std::unique_ptr<QWidget> MakeFullToolBar(int iconSize) {
+  const std::vector<std::vector<std::pair<int, const char*>>> groups = {
+      {{4156, "Get New Headers in Subscribed Groups"}, {4132, "Get New Headers in Selected Groups"}},
+      {{4356, "Get Marked Article Bodies"}, {4394, "Get Selected Article Bodies"}},
+      {{4125, "Post New Article"}, {4126, "Post Follow Up Article"}, {4328, "Post New Email"},
+       {4127, "Post Reply via Email"}},
+      {{4314, "View Next Unread Article"}, {4300, "View Next Unread Article in Thread"}},
+      {{4122, "Skip to Next Unread Article"}, {4422, "Skip to Next Unread Article in Thread"},
+       {4311, "Skip to Next Unread Group"}},
+      {{4263, "Subscribe"}},
+      {{24351, "Find"}, {24353, "Find Next"}},
+      {{4124, "Mark for Retrieval"}, {4341, "Watch Thread"}, {4343, "Keep Article"}, {4342, "Ignore Thread"}},
+      {{4426, "Launch Binary Attachments"}},
+      {{4332, "Go Online/Offline"}, {4396, "Stop All Tasks"}},
+  };
+  // Off every window before this one shows, so that no button is hovered.
+  QCursor::setPos(3000, 3000);
+  QApplication::processEvents();
+  auto window = std::make_unique<QMainWindow>();
+  auto* bar = new TTipControlBar(window.get());
+  bar->setIconSize(QSize(iconSize, iconSize));
+  window->addToolBar(bar);
+  window->setCentralWidget(new QWidget(window.get()));
+  for (const auto& group : groups) {
+    if (!bar->actions().isEmpty()) bar->addSeparator();
+    for (const auto& [id, tip] : group)
+      bar->addAction(new CommandAction(id, "", std::string(tip) + "\n" + tip, bar));
+  }
   return window;
 }
 
@@ -182,6 +222,8 @@ class IconRowsShot : public QWidget {
 
 const bool added[] = {
     ControlShots::Add({"commands-tip-over-button", QSize(320, 120), MakeToolBarWindow, RestOnSecondButton}),
+    ControlShots::Add({"commands-tool-bar", QSize(720, 40), [] { return MakeFullToolBar(16); }, PointerAway}),
+    ControlShots::Add({"commands-tool-bar-large", QSize(1180, 56), [] { return MakeFullToolBar(32); }, PointerAway}),
     ControlShots::Add({"commands-zones-and-colours-closed", QSize(480, 230),
                        [] { return MakeBoxes(MakeColor(0, 0, 128)); }, nullptr}),
     ControlShots::Add({"commands-zones-open", QSize(480, 300), [] { return MakeBoxes(MakeColor(0, 0, 128)); },
