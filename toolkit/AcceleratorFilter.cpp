@@ -36,8 +36,6 @@ class AcceleratorFilter : public QObject {
   }
 };
 
-bool IsModal(const QWidget* window) { return window->windowModality() != Qt::NonModal; }
-
 }  // namespace
 
 void InstallAcceleratorFilter(QCoreApplication* app) {
@@ -50,7 +48,8 @@ std::optional<int> TranslateAccelerator(QWidget* origin, const QKeyEvent& key) {
   for (QWidget* w = origin; w; w = w->parentWidget()) {
     if (const AcceleratorTable* table = AcceleratorTableOf(w))
       if (std::optional<int> command = table->Find(key)) return command;
-    if (w->isWindow() && IsModal(w)) break;
+    // A dialog, modal or not, handles its own keys: its owner's do not reach into it.
+    if (w->isWindow()) break;
   }
   return std::nullopt;
 }

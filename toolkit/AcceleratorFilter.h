@@ -7,8 +7,9 @@
 // runs its command through the command chain when the command is available,
 // and is eaten either way; it also wins over Qt's own shortcuts.
 //
-// The walk ends at a modal window, whose owner's keys do not reach into it,
-// and no key is translated while a pop-up (an open menu) has the keyboard.
+// The walk ends at the focused widget's window: a dialog's keys are its own
+// (Enter, Escape and the mnemonics), whatever its owner's tables hold.  No
+// key is translated while a pop-up (an open menu) has the keyboard.
 #include <optional>
 
 class QCoreApplication;

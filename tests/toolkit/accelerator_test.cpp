@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -116,24 +117,44 @@ TEST_F(AcceleratorTest, ATableKeyWinsOverQtsOwnShortcut) {
   EXPECT_EQ(shortcutRuns, 1);
 }
 
-TEST_F(AcceleratorTest, AModalDialogDoesNotTranslateItsOwnersKeys) {
+TEST_F(AcceleratorTest, ADialogDoesNotTranslateItsOwnersKeys) {
+  window->Accelerators().Add(Qt::Key_Return, Qt::NoModifier, kOuterCommand);
+  for (bool modal : {true, false}) {
+    SCOPED_TRACE(modal ? "modal" : "modeless");
+    QDialog dialog(window);
+    dialog.setModal(modal);
+    auto* edit = new QLineEdit(&dialog);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    layout->addWidget(ok);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    Focus(edit);
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Return);  // the dialog's own: it accepts
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  }
+}
+
+TEST_F(AcceleratorTest, ADialogsOwnTableWorksInsideIt) {
   QDialog dialog(window);
-  dialog.setModal(true);
   auto* edit = new QLineEdit(&dialog);
   (new QVBoxLayout(&dialog))->addWidget(edit);
-  dialog.show();
-  dialog.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-  Focus(edit);
-  QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
-  EXPECT_TRUE(ran.empty());
-  // A table of the dialog's own still works inside it.
   AcceleratorTable keys;
   keys.Add(Qt::Key_K, Qt::ControlModifier, kOuterCommand);
   AttachAcceleratorTable(&dialog, &keys);
   CommandTable commands;
   commands.On(kOuterCommand, [this](int id) { ran.push_back(-id); });
   AttachCommandTable(&dialog, &commands);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  Focus(edit);
   QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
   EXPECT_EQ(ran, std::vector<int>{-kOuterCommand});
 }
