@@ -4,12 +4,12 @@
 #include <QObject>
 #include <QToolBar>
 
+#include "foundation/TextHelpers.h"
 #include "platform/qt/AnsiText.h"
 #include "toolkit/CommandHint.h"
 #include "toolkit/IdleProcessor.h"
 #include "toolkit/ProgramPicture.h"
 #include "toolkit/SafeCall.h"
-#include "foundation/TextHelpers.h"
 
 CommandAction::CommandAction(int id, const std::string& text, QObject* parent)
     : CommandAction(id, text, LoadResString(id), parent) {}

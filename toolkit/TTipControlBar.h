@@ -5,12 +5,12 @@
 // used).  A click or leaving the bar takes the tip away.
 #include <QPointer>
 #include <QToolBar>
+#include <QToolButton>
 #include <optional>
 #include <string>
 
 #include "toolkit/TToolTip.h"
 
-#include <QToolButton>
 class TTipStatusBar;
 
 class TTipControlBar : public QToolBar {
