@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 
 #include "app/ByteSize.h"
@@ -48,6 +50,28 @@ class CancelSoon {
   bool pressed = false;
 };
 
+// The texts the progress window's labels showed, each once, in order.
+class LabelWatcher {
+ public:
+  LabelWatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* window = QApplication::activeModalWidget();
+      if (!window) return;
+      for (QLabel* label : window->findChildren<QLabel*>()) {
+        const std::string text = label->text().toStdString();
+        if (!text.empty() && std::find(seen.begin(), seen.end(), text) == seen.end()) {
+          seen.push_back(text);
+        }
+      }
+    });
+    timer_.start(0);
+  }
+  std::vector<std::string> seen;
+
+ private:
+  QTimer timer_;
+};
+
 bool AnyWindowOpen() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w->isVisible()) return true;
@@ -72,7 +96,9 @@ TEST_F(PurgeRunTest, PurgesTheSelectedGroupsAndCompactsThemAfterwards) {
   EXPECT_EQ(Count(1), 4);
 
   const SetN second = SetOf({1});
+  LabelWatcher labels;
   runs.PurgeGroups(*groups, kPurgeGroupSet, &second, true);
+  EXPECT_EQ(labels.seen, (std::vector<std::string>{"Purging: alt.three", "Compacting: alt.three"}));
   EXPECT_EQ(Count(0), 4);
   EXPECT_EQ(Count(1), 2);
   EXPECT_FALSE(Figures(1).HasHoles()) << "compacted after the purge";
@@ -198,7 +224,9 @@ TEST_F(PurgeRunTest, NearlyFullDiskCompactsTheSmallStoresAndReportsTheFirstThatD
   freeSpace = need - 1;
 
   boxes.Answer({IDYES});
+  LabelWatcher labels;
   groups->Compact(true);
+  EXPECT_EQ(labels.seen, (std::vector<std::string>{"Compacting: Out Box", "Compacting: alt.one"}));
   EXPECT_FALSE(OutBoxFigures().HasHoles());
   EXPECT_FALSE(Figures(0).HasHoles());
   EXPECT_TRUE(Figures(1).HasHoles());
