@@ -5,6 +5,7 @@
 
 #include "app/BrowserMetrics.h"
 #include "app/MinMaxWin.h"
+#include "app/PaneAccelerators.h"
 #include "app/PaneCommands.h"
 #include "app/PaneFindDlg.h"
 #include "app/PaneHost.h"
@@ -33,6 +34,7 @@ Pane::Pane(QWidget* parent, std::string name)
   setLineWidth(1);
   setFocusPolicy(Qt::StrongFocus);
   AddCommands();
+  FillPaneAccelerators(Accelerators());
   connect(qApp, &QApplication::focusChanged, this,
           Guarded([this](QWidget* old, QWidget* now) { OnFocusChanged(old, now); }));
 }

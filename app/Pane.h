@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/SetN.h"
+#include "toolkit/AcceleratorTable.h"
 #include "toolkit/CommandChain.h"
 #include "toolkit/HeaderWin.h"
 
@@ -28,7 +29,7 @@ struct PaneFindInfo {
   int textLimit = 0;
 };
 
-class Pane : public QFrame, public CommandTarget {
+class Pane : public QFrame, public CommandTarget, public AcceleratorTarget {
  public:
   // The pane's key table: the keys that work in every pane.
   static constexpr int kAcceleratorTable = 20538;
