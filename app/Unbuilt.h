@@ -3,11 +3,12 @@
 // hooks whose default says so plainly in a message box.  The program
 // installs the real feature in the hook once it exists.
 #include <functional>
+#include <string>
 
 class QWidget;
 
 // "<feature> is not built yet." in a message box.
-void ShowUnbuilt(const char* feature);
+void ShowUnbuilt(const std::string& feature);
 
 // The window layout dialog: true when OK was chosen (arrangement and pane
 // order hold the choice).
