@@ -1,0 +1,117 @@
+#pragma once
+// ArticlePane: the third pane of a browser.  A one-column header shows the
+// article's subject, author and date; below it the ArticleViewer shows the
+// article's text with a state text for an article without a body.  The pane
+// marks a shown article read once, moves to the previous, next or next
+// unread article on its own (the article list's caret following), and
+// answers the article commands for the one article it shows.
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/ArticleView.h"
+#include "app/ArticleViewer.h"
+#include "toolkit/CommandChain.h"
+#include "toolkit/HeaderMsgHandler.h"
+
+class Article;
+class ArticleList;
+class ArticlePaneLink;
+class HeaderWin;
+class TextBuf;
+
+class ArticlePane : public QWidget,
+                    public CommandTarget,
+                    public BrowseHeaderMsgHandler,
+                    public ArticleViewClient,
+                    public ArticleViewerOwner {
+ public:
+  // The link is not owned and outlives the pane.
+  ArticlePane(QWidget* parent, ArticlePaneLink& link);
+  ~ArticlePane() override;
+
+  void ShowArticle(const DocId& article);
+  // Composes the header title and the text again.  keepPosition: the same
+  // article, so the reader stays where he was in it.
+  void Redraw(bool keepPosition = false);
+  void ViewArticle(bool explicitRequest) override;
+
+  void SetWordWrap(bool on);
+  bool GetWordWrap() const;
+  void SetFixedFont(bool on);
+  bool GetFixedFont() const;
+  void SetShowAllHeaders(bool on);
+  bool GetShowAllHeaders() const;
+
+  // After a layout or zoom change.
+  void SetLayoutState(bool active, bool zoomed);
+
+  // The operations every pane answers, for the article shown.
+  void SkipToNextUnread();
+  bool CanSkipToNextUnread() const;
+  void GetHeaders(std::uint16_t mode);
+  bool CanGetHeaders() const;
+  void MarkRead(bool read);
+  bool CanMarkRead() const;
+  void MarkAllRead(bool read);
+  bool CanMarkAllRead() const;
+  void SkipToNextUnreadGroup();
+  bool CanSkipToNextUnreadGroup() const;
+  void ViewNextUnread();
+  bool CanViewNextUnread() const;
+  void NewArticle();
+  void FollowUp();
+  bool CanFollowUp() const;
+  void Reply(bool forward);
+  bool CanReply(bool forward) const;
+  ArticleList* GetArticleList() const;
+
+  ArticleView& View() { return *articleView_; }
+  ArticleViewer& Viewer() { return *articleViewer_; }
+  HeaderWin& Header() { return *headerWin_; }
+  Article* GetArticle() const { return articleView_->GetArticle(); }
+  const std::string& HeaderTitle() const { return headerTitle_; }
+
+  // HeaderMsgHandler: the one column is not clickable.
+  void ColumnClicked(std::int16_t) override {}
+
+ private:
+  void ArticleNotified() override;
+  void ViewerContextMenu(const QPoint& global) override;
+  void ViewerFocused() override;
+  void ViewerThreadCommand(int command) override;
+
+  void RegisterCommands();
+  void RegisterArticleCommands();
+  void RedrawOnce(bool keepPosition);
+  void MarkReadAsShown();
+  std::string StatusText(const struct ArticleItem& item);
+
+  // Navigation.
+  void ShowAt(std::int32_t index);
+  void MoveBy(int step);
+  bool HasNeighbour(int step) const;
+  void NextUnread(bool view, bool skipThread);
+  void NextUnreadInThread(bool view);
+  void ToggleMarked(bool skipWhenMarked);
+  void ThreadCommand(int command);
+
+  // Enabler rules.
+  std::int32_t Index() const;
+  bool IsValid() const;
+  bool NamesGroup() const;
+  bool GroupArticleValid() const;
+  bool NeedsBody() const;
+  bool HasNoBody() const;
+
+  ArticlePaneLink& link_;
+  std::unique_ptr<ArticleView> articleView_;
+  HeaderWin* headerWin_;
+  ArticleViewer* articleViewer_;
+  // The text shown: the article's own with the state text after it.
+  std::unique_ptr<TextBuf> shownText_;
+  std::string headerTitle_;
+  bool redrawing_ = false;
+  bool redrawAgain_ = false;
+};

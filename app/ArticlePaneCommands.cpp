@@ -1,0 +1,129 @@
+// The article pane's commands and the operations every pane answers, for
+// the one article it shows.
+#include "app/ArticleCommands.h"
+#include "app/ArticlePane.h"
+#include "app/ArticlePaneLink.h"
+#include "database/articles/Article.h"
+#include "database/articles/CountedSet.h"
+#include "foundation/MessageBox.h"
+#include "foundation/ParamTable.h"
+
+std::string AttachmentLaunchArguments(bool launch, bool savedOnly) {
+  return std::string("0 ") + (launch ? "1 " : "0 ") + (savedOnly ? "1" : "0");
+}
+
+namespace {
+
+CommandTable::Enabler When(std::function<bool()> rule) {
+  return [rule = std::move(rule)](CommandEnabler& ce) { ce.Enable(rule()); };
+}
+
+}  // namespace
+
+void ArticlePane::RegisterCommands() {
+  CommandTable& t = Commands();
+  t.On(CM_VIEW_ITEM, [this](int) { ViewArticle(true); },
+       [this](CommandEnabler& ce) {
+         ce.SetText(kViewThisArticleText);
+         ce.Enable(NeedsBody());
+       });
+  t.On(CM_GET_SELECTED_BODIES, [this](int) { if (Article* a = GetArticle()) a->RetrieveBody(); },
+       When([this] { return NeedsBody(); }));
+  t.On(CM_PREVIOUS_ARTICLE, [this](int) { MoveBy(-1); }, When([this] { return HasNeighbour(-1); }));
+  t.On(CM_NEXT_ARTICLE, [this](int) { MoveBy(1); }, When([this] { return HasNeighbour(1); }));
+  t.On(CM_VIEW_NEXT_UNREAD_IN_THREAD, [this](int) { NextUnreadInThread(true); },
+       When([] { return true; }));
+  t.On(CM_SKIP_NEXT_UNREAD_IN_THREAD, [this](int) { NextUnreadInThread(false); },
+       When([] { return true; }));
+  t.On(CM_FOCUS_UP, [this](int) { link_.FocusArticleList(); });
+  t.OnRange(CM_EXPAND_THREAD, CM_COLLAPSE_ALL, [this](int id) { ThreadCommand(id); });
+  t.On(CM_MARK_FOR_RETRIEVAL, [this](int) { ToggleMarked(true); },
+       When([this] { return HasNoBody(); }));
+  RegisterArticleCommands();
+}
+
+void ArticlePane::RegisterArticleCommands() {
+  CommandTable& t = Commands();
+  const auto inGroup = When([this] { return GroupArticleValid(); });
+  const auto valid = When([this] { return IsValid(); });
+  t.On(CM_WATCH_THREAD, [this](int) {
+    Article* a = GetArticle();
+    const bool wasWatched = a->GetItem().watch == TriSet::kWatched;
+    a->ToggleWatchThread();
+    if (!wasWatched && ParamTable::GetInt(kParamBrowserWatchSkipsToNextUnread)) NextUnread(false, true);
+  }, inGroup);
+  t.On(CM_IGNORE_THREAD, [this](int) {
+    const bool wasIgnored = GetArticle()->ToggleIgnoreThread();
+    if (!wasIgnored && ParamTable::GetInt(kParamBrowserMarkSkipsToNextUnread)) SkipToNextUnread();
+  }, inGroup);
+  t.On(CM_KEEP_ARTICLE, [this](int) { GetArticle()->ToggleKeep(); }, inGroup);
+  t.On(CM_DELETE_ARTICLE, [this](int) {
+    GetArticle()->Delete();
+    link_.ArticleSelectionChanged(true);
+  }, inGroup);
+  t.On(CM_DELETE_BODY, [this](int) { GetArticle()->DeleteBody(); }, inGroup);
+  t.On(CM_CANCEL_ARTICLE, [this](int) { GetArticle()->Cancel(); }, inGroup);
+  t.On(CM_LAUNCH_ATTACHMENTS,
+       [this](int) { GetArticle()->SaveAttachments(AttachmentLaunchArguments(true, false)); }, valid);
+  t.On(CM_SAVE_ATTACHMENTS,
+       [this](int) { GetArticle()->SaveAttachments(AttachmentLaunchArguments(false, false)); }, valid);
+  t.On(CM_SAVE_ATTACHMENT_MANUALLY, [this](int) { GetArticle()->SaveAttachmentManually(); }, valid);
+  t.On(CM_DELETE_SAVED_FILES, [this](int) { GetArticle()->DeleteSavedFiles(); }, valid);
+  t.On(CM_SAVE_ARTICLE_AS, [this](int) { GetArticle()->SaveAs(); }, valid);
+  t.On(CM_PRINT, [this](int) { GetArticle()->Print(); }, valid);
+}
+
+// ---- the operations of every pane ----
+
+void ArticlePane::SkipToNextUnread() { NextUnread(false, false); }
+bool ArticlePane::CanSkipToNextUnread() const { return NamesGroup(); }
+
+void ArticlePane::GetHeaders(std::uint16_t mode) {
+  if (ArticleList* list = GetArticleList()) list->GetHeaders(mode);
+}
+bool ArticlePane::CanGetHeaders() const { return NamesGroup(); }
+
+void ArticlePane::MarkRead(bool read) {
+  if (Article* a = GetArticle()) a->SetRead(read);
+}
+bool ArticlePane::CanMarkRead() const { return NamesGroup() && GetArticleList()->GetCount() > 0; }
+
+void ArticlePane::MarkAllRead(bool read) {
+  ArticleList* list = GetArticleList();
+  if (!list) return;
+  if (!ConfirmAction(kParamConfirmMarkAllRead, read ? "Mark all articles in the group read?"
+                                                    : "Mark all articles in the group unread?")) {
+    return;
+  }
+  list->SetAllRead(read);
+}
+bool ArticlePane::CanMarkAllRead() const { return CanMarkRead(); }
+
+void ArticlePane::SkipToNextUnreadGroup() {
+  if (ParamTable::GetInt(kParamBrowserSkipGroupMarksRead)) MarkAllRead(true);
+  link_.OpenNextUnread(true);
+}
+bool ArticlePane::CanSkipToNextUnreadGroup() const { return NamesGroup(); }
+
+void ArticlePane::ViewNextUnread() { NextUnread(true, false); }
+bool ArticlePane::CanViewNextUnread() const { return NamesGroup(); }
+
+void ArticlePane::NewArticle() {
+  ArticleList* list = GetArticleList();
+  ArticleListHost* host = GetArticleListHost();
+  if (list && host) host->ComposeNewArticle(*list);
+}
+
+void ArticlePane::FollowUp() {
+  if (IsValid()) GetArticle()->FollowUp();
+}
+bool ArticlePane::CanFollowUp() const { return IsValid(); }
+
+void ArticlePane::Reply(bool forward) {
+  if (IsValid()) GetArticle()->Reply(forward);
+}
+bool ArticlePane::CanReply(bool forward) const {
+  if (!forward) return IsValid();
+  Article* a = GetArticle();
+  return a && a->GetState() == kItemBodyStored;
+}
