@@ -1,8 +1,11 @@
 #include "toolkit/GuardedApplication.h"
 
+#include "toolkit/AcceleratorFilter.h"
 #include "toolkit/AppHooks.h"
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallAcceleratorFilter(this);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
