@@ -1,11 +1,11 @@
 #include "app/ArticlePane.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
 
 #include "app/ArticleCommands.h"
 #include "app/ArticlePaneLink.h"
 #include "app/ArticleStatusText.h"
+#include "app/PaneHost.h"
 #include "database/articles/Article.h"
 #include "database/docview/DocMgr.h"
 #include "database/text/TextBuf.h"
@@ -13,21 +13,24 @@
 #include "foundation/ParamTable.h"
 #include "toolkit/HeaderWin.h"
 
-ArticlePane::ArticlePane(QWidget* parent, ArticlePaneLink& link)
-    : QWidget(parent),
+ArticlePane::ArticlePane(QWidget* parent)
+    : Pane(parent, "Article"),
       BrowseHeaderMsgHandler(this),
-      link_(link),
       articleView_(std::make_unique<ArticleView>(GetDocMgr(), *this)) {
-  setWindowTitle(QStringLiteral("Article"));
   articleViewer_ = new ArticleViewer(this, *this);
   headerWin_ = new HeaderWin(this, articleViewer_, this, 1, false, true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(headerWin_);
-  layout->addWidget(articleViewer_, 1);
-  setFocusProxy(articleViewer_);
+  SetHeaderAndBody(articleViewer_, headerWin_);
   RegisterCommands();
+}
+
+bool ArticlePane::IsZoomed() const {
+  const PaneHost* host = Host();
+  return host && host->IsZoomed();
+}
+
+bool ArticlePane::IsOnline() const {
+  const ArticlePaneLink* link = FindArticlePaneLink(parentWidget());
+  return link && link->IsOnline();
 }
 
 ArticlePane::~ArticlePane() {
@@ -61,9 +64,9 @@ void ArticlePane::Redraw(bool keepPosition) {
 }
 
 std::string ArticlePane::StatusText(const ArticleItem& item) {
-  ArticleStatusContext context = ArticleStatusContext::FromSettings(link_.IsOnline());
+  ArticleStatusContext context = ArticleStatusContext::FromSettings(IsOnline());
   if (context.showDetail) {
-    if (ArticleList* list = GetArticleList()) {
+    if (ArticleList* list = List()) {
       context.articleNumber = list->GetArticleNumber(Index());
       context.streamId = list->GetStreamId(Index());
     }
@@ -92,7 +95,7 @@ void ArticlePane::RedrawOnce(bool keepPosition) {
 
 void ArticlePane::MarkReadAsShown() {
   // Zoomed on another pane, the article is read only once it is looked at.
-  if (!link_.IsZoomed() || articleViewer_->hasFocus()) articleView_->MarkReadOnce();
+  if (!IsZoomed() || articleViewer_->hasFocus()) articleView_->MarkReadOnce();
 }
 
 void ArticlePane::ArticleNotified() { Redraw(true); }
@@ -107,7 +110,7 @@ void ArticlePane::ViewArticle(bool explicitRequest) {
     return;
   }
   const std::int16_t autoView = ParamTable::GetInt(kParamOnlineAutoView);
-  if (autoView == 0 || link_.IsOnline()) {
+  if (autoView == 0 || IsOnline()) {
     article->RetrieveBody();
   } else if (autoView == 1) {
     ToggleMarked(explicitRequest);
@@ -147,30 +150,36 @@ void ArticlePane::SetShowAllHeaders(bool on) {
 
 bool ArticlePane::GetShowAllHeaders() const { return articleView_->ShowAllHeaders(); }
 
-void ArticlePane::SetLayoutState(bool active, bool zoomed) {
-  headerWin_->ShowCornerMark(!zoomed);
-  if (!zoomed && !active) articleView_->MarkReadOnce();
+void ArticlePane::SetLayoutState(Pane* activePane, bool zoomed) {
+  Pane::SetLayoutState(activePane, zoomed);
+  if (!zoomed && activePane != this) articleView_->MarkReadOnce();
 }
 
 void ArticlePane::ViewerContextMenu(const QPoint& global) {
-  link_.ActivateArticlePane();
-  link_.ShowContextMenu(kArticleContextMenu, global);
+  if (PaneHost* host = Host()) host->SetActivePane(this);
+  if (ArticlePaneLink* link = FindArticlePaneLink(parentWidget())) {
+    link->ShowContextMenu(kArticleContextMenu, global);
+  }
 }
 
 void ArticlePane::ViewerFocused() {
-  if (link_.IsZoomed()) articleView_->MarkReadOnce();
+  if (IsZoomed()) articleView_->MarkReadOnce();
 }
 
 void ArticlePane::ViewerThreadCommand(int command) { ThreadCommand(command); }
 
-void ArticlePane::ThreadCommand(int command) { link_.ThreadCommand(command, Index()); }
+void ArticlePane::ThreadCommand(int command) {
+  if (ArticlePaneLink* link = FindArticlePaneLink(parentWidget())) link->ThreadCommand(command, Index());
+}
 
 // ---- the article's place in its list ----
 
-ArticleList* ArticlePane::GetArticleList() const {
+ArticleList* ArticlePane::List() const {
   Article* article = GetArticle();
   return article ? article->List() : nullptr;
 }
+
+ArticleList* ArticlePane::GetArticleList() { return List(); }
 
 std::int32_t ArticlePane::Index() const {
   Article* article = GetArticle();
@@ -183,7 +192,7 @@ bool ArticlePane::IsValid() const {
 }
 
 bool ArticlePane::NamesGroup() const {
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   return list && ArticleListView::HasGroup(list->GetDocId());
 }
 
@@ -203,12 +212,12 @@ bool ArticlePane::NeedsBody() const {
 }
 
 void ArticlePane::ShowAt(std::int32_t index) {
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   if (list) ShowArticle(list->MakeArticleDocId(index));
 }
 
 bool ArticlePane::HasNeighbour(int step) const {
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   if (!list || !IsValid()) return false;
   return step < 0 ? Index() > 0 : Index() < list->GetCount() - 1;
 }
@@ -218,28 +227,28 @@ void ArticlePane::MoveBy(int step) {
     QApplication::beep();
     return;
   }
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   const DocId listId = list->GetDocId();
   const std::int32_t index = Index() + step;
   ShowAt(index);
-  link_.MoveInArticleList(listId, index);
+  if (PaneHost* host = Host()) host->MoveInArticleList(listId, index);
 }
 
 void ArticlePane::NextUnread(bool view, bool skipThread) {
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   std::int32_t found = -1;
   if (!list || !list->FindNextUnread(skipThread ? Index() : Index() + 1, skipThread, found)) {
-    link_.OpenNextUnread(false);
+    if (PaneHost* host = Host()) host->OpenNextUnread(false);
     return;
   }
   const DocId listId = list->GetDocId();
   ShowAt(found);
   if (view) ViewArticle(false);
-  link_.MoveInArticleList(listId, found);
+  if (PaneHost* host = Host()) host->MoveInArticleList(listId, found);
 }
 
 void ArticlePane::NextUnreadInThread(bool view) {
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   Article* article = GetArticle();
   std::int32_t found = -1;
   if (list && article && IsValid() && !article->IsLastInThread()) {
@@ -248,11 +257,11 @@ void ArticlePane::NextUnreadInThread(bool view) {
     if (!list->FindNextUnread(Index() + 1, false, found) || found >= first + count) found = -1;
   }
   if (found < 0) {
-    link_.FocusArticleList();
+    if (PaneHost* host = Host()) host->FocusArticleList();
     return;
   }
   const DocId listId = list->GetDocId();
   ShowAt(found);
   if (view) ViewArticle(false);
-  link_.MoveInArticleList(listId, found);
+  if (PaneHost* host = Host()) host->MoveInArticleList(listId, found);
 }

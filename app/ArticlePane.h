@@ -5,14 +5,13 @@
 // marks a shown article read once, moves to the previous, next or next
 // unread article on its own (the article list's caret following), and
 // answers the article commands for the one article it shows.
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/ArticleView.h"
 #include "app/ArticleViewer.h"
-#include "toolkit/CommandChain.h"
+#include "app/Pane.h"
 #include "toolkit/HeaderMsgHandler.h"
 
 class Article;
@@ -21,14 +20,12 @@ class ArticlePaneLink;
 class HeaderWin;
 class TextBuf;
 
-class ArticlePane : public QWidget,
-                    public CommandTarget,
+class ArticlePane : public Pane,
                     public BrowseHeaderMsgHandler,
                     public ArticleViewClient,
                     public ArticleViewerOwner {
  public:
-  // The link is not owned and outlives the pane.
-  ArticlePane(QWidget* parent, ArticlePaneLink& link);
+  explicit ArticlePane(QWidget* parent);
   ~ArticlePane() override;
 
   void ShowArticle(const DocId& article);
@@ -44,32 +41,41 @@ class ArticlePane : public QWidget,
   void SetShowAllHeaders(bool on);
   bool GetShowAllHeaders() const;
 
-  // After a layout or zoom change.
-  void SetLayoutState(bool active, bool zoomed);
+  // After a layout or zoom change: the base's look, and the article is read
+  // once another pane is active in an unzoomed browser.
+  void SetLayoutState(Pane* activePane, bool zoomed) override;
 
   // The operations every pane answers, for the article shown.
-  void SkipToNextUnread();
-  bool CanSkipToNextUnread() const;
-  void GetHeaders(std::uint16_t mode);
-  bool CanGetHeaders() const;
-  void MarkRead(bool read);
-  bool CanMarkRead() const;
-  void MarkAllRead(bool read);
-  bool CanMarkAllRead() const;
-  void SkipToNextUnreadGroup();
-  bool CanSkipToNextUnreadGroup() const;
-  void ViewNextUnread();
-  bool CanViewNextUnread() const;
-  void NewArticle();
-  void FollowUp();
-  bool CanFollowUp() const;
-  void Reply(bool forward);
-  bool CanReply(bool forward) const;
-  ArticleList* GetArticleList() const;
+  void SkipToNextUnread() override;
+  void CeSkipToNextUnread(CommandEnabler& ce) override;
+  void GetHeaders(std::uint16_t mode) override;
+  void CeGetHeaders(CommandEnabler& ce) override;
+  void MarkRead() override;
+  void MarkAllRead() override;
+  void MarkAllGroupsRead() override {}
+  void CeMarkRead(CommandEnabler& ce) override;
+  void CeMarkAllRead(CommandEnabler& ce) override;
+  void CeMarkAllGroupsRead(CommandEnabler& ce) override;
+  void MarkUnread() override;
+  void MarkAllUnread() override;
+  void CeMarkUnread(CommandEnabler& ce) override;
+  void CeMarkAllUnread(CommandEnabler& ce) override;
+  void SkipToNextUnreadGroup() override;
+  void CeSkipToNextUnreadGroup(CommandEnabler& ce) override;
+  void ViewNextUnread() override;
+  void CeViewNextUnread(CommandEnabler& ce) override;
+  void NewArticle() override;
+  void CeNewArticle(CommandEnabler& ce) override;
+  void FollowUp() override;
+  void CeFollowUp(CommandEnabler& ce) override;
+  void ReplyViaEmail() override;
+  void CeReplyViaEmail(CommandEnabler& ce) override;
+  void ForwardViaEmail() override;
+  void CeForwardViaEmail(CommandEnabler& ce) override;
+  ArticleList* GetArticleList() override;
 
-  ArticleView& View() { return *articleView_; }
+  ArticleView& GetView() { return *articleView_; }
   ArticleViewer& Viewer() { return *articleViewer_; }
-  HeaderWin& Header() { return *headerWin_; }
   Article* GetArticle() const { return articleView_->GetArticle(); }
   const std::string& HeaderTitle() const { return headerTitle_; }
 
@@ -96,6 +102,10 @@ class ArticlePane : public QWidget,
   void NextUnreadInThread(bool view);
   void ToggleMarked(bool skipWhenMarked);
   void ThreadCommand(int command);
+  void SetAllRead(bool read);
+  ArticleList* List() const;
+  bool IsZoomed() const;
+  bool IsOnline() const;
 
   // Enabler rules.
   std::int32_t Index() const;
@@ -105,7 +115,6 @@ class ArticlePane : public QWidget,
   bool NeedsBody() const;
   bool HasNoBody() const;
 
-  ArticlePaneLink& link_;
   std::unique_ptr<ArticleView> articleView_;
   HeaderWin* headerWin_;
   ArticleViewer* articleViewer_;

@@ -2,7 +2,7 @@
 // the one article it shows.
 #include "app/ArticleCommands.h"
 #include "app/ArticlePane.h"
-#include "app/ArticlePaneLink.h"
+#include "app/PaneHost.h"
 #include "database/articles/Article.h"
 #include "database/articles/CountedSet.h"
 #include "foundation/MessageBox.h"
@@ -35,7 +35,9 @@ void ArticlePane::RegisterCommands() {
        When([] { return true; }));
   t.On(CM_SKIP_NEXT_UNREAD_IN_THREAD, [this](int) { NextUnreadInThread(false); },
        When([] { return true; }));
-  t.On(CM_FOCUS_UP, [this](int) { link_.FocusArticleList(); });
+  t.On(CM_FOCUS_UP, [this](int) {
+    if (PaneHost* host = Host()) host->FocusPane(1);
+  });
   t.OnRange(CM_EXPAND_THREAD, CM_COLLAPSE_ALL, [this](int id) { ThreadCommand(id); });
   t.On(CM_MARK_FOR_RETRIEVAL, [this](int) { ToggleMarked(true); },
        When([this] { return HasNoBody(); }));
@@ -59,7 +61,7 @@ void ArticlePane::RegisterArticleCommands() {
   t.On(CM_KEEP_ARTICLE, [this](int) { GetArticle()->ToggleKeep(); }, inGroup);
   t.On(CM_DELETE_ARTICLE, [this](int) {
     GetArticle()->Delete();
-    link_.ArticleSelectionChanged(true);
+    if (PaneHost* host = Host()) host->ArticleSelectionChanged(true);
   }, inGroup);
   t.On(CM_DELETE_BODY, [this](int) { GetArticle()->DeleteBody(); }, inGroup);
   t.On(CM_CANCEL_ARTICLE, [this](int) { GetArticle()->Cancel(); }, inGroup);
@@ -75,21 +77,34 @@ void ArticlePane::RegisterArticleCommands() {
 
 // ---- the operations of every pane ----
 
+namespace {
+
+void EnableIf(CommandEnabler& ce, bool on) { ce.Enable(on); }
+
+}  // namespace
+
 void ArticlePane::SkipToNextUnread() { NextUnread(false, false); }
-bool ArticlePane::CanSkipToNextUnread() const { return NamesGroup(); }
+void ArticlePane::CeSkipToNextUnread(CommandEnabler& ce) { EnableIf(ce, NamesGroup()); }
 
 void ArticlePane::GetHeaders(std::uint16_t mode) {
-  if (ArticleList* list = GetArticleList()) list->GetHeaders(mode);
+  if (ArticleList* list = List()) list->GetHeaders(mode);
 }
-bool ArticlePane::CanGetHeaders() const { return NamesGroup(); }
+void ArticlePane::CeGetHeaders(CommandEnabler& ce) { EnableIf(ce, NamesGroup()); }
 
-void ArticlePane::MarkRead(bool read) {
-  if (Article* a = GetArticle()) a->SetRead(read);
+void ArticlePane::MarkRead() {
+  if (Article* a = GetArticle()) a->SetRead(true);
 }
-bool ArticlePane::CanMarkRead() const { return NamesGroup() && GetArticleList()->GetCount() > 0; }
+void ArticlePane::MarkUnread() {
+  if (Article* a = GetArticle()) a->SetRead(false);
+}
+void ArticlePane::CeMarkRead(CommandEnabler& ce) { EnableIf(ce, NamesGroup() && List()->GetCount() > 0); }
+void ArticlePane::CeMarkUnread(CommandEnabler& ce) { CeMarkRead(ce); }
+void ArticlePane::CeMarkAllRead(CommandEnabler& ce) { CeMarkRead(ce); }
+void ArticlePane::CeMarkAllUnread(CommandEnabler& ce) { CeMarkRead(ce); }
+void ArticlePane::CeMarkAllGroupsRead(CommandEnabler& ce) { ce.Enable(false); }
 
-void ArticlePane::MarkAllRead(bool read) {
-  ArticleList* list = GetArticleList();
+void ArticlePane::SetAllRead(bool read) {
+  ArticleList* list = List();
   if (!list) return;
   if (!ConfirmAction(kParamConfirmMarkAllRead, read ? "Mark all articles in the group read?"
                                                     : "Mark all articles in the group unread?")) {
@@ -97,33 +112,39 @@ void ArticlePane::MarkAllRead(bool read) {
   }
   list->SetAllRead(read);
 }
-bool ArticlePane::CanMarkAllRead() const { return CanMarkRead(); }
+void ArticlePane::MarkAllRead() { SetAllRead(true); }
+void ArticlePane::MarkAllUnread() { SetAllRead(false); }
 
 void ArticlePane::SkipToNextUnreadGroup() {
-  if (ParamTable::GetInt(kParamBrowserSkipGroupMarksRead)) MarkAllRead(true);
-  link_.OpenNextUnread(true);
+  if (ParamTable::GetInt(kParamBrowserSkipGroupMarksRead)) MarkAllRead();
+  if (PaneHost* host = Host()) host->OpenNextUnread(true);
 }
-bool ArticlePane::CanSkipToNextUnreadGroup() const { return NamesGroup(); }
+void ArticlePane::CeSkipToNextUnreadGroup(CommandEnabler& ce) { EnableIf(ce, NamesGroup()); }
 
 void ArticlePane::ViewNextUnread() { NextUnread(true, false); }
-bool ArticlePane::CanViewNextUnread() const { return NamesGroup(); }
+void ArticlePane::CeViewNextUnread(CommandEnabler& ce) { EnableIf(ce, NamesGroup()); }
 
 void ArticlePane::NewArticle() {
-  ArticleList* list = GetArticleList();
+  ArticleList* list = List();
   ArticleListHost* host = GetArticleListHost();
   if (list && host) host->ComposeNewArticle(*list);
 }
+void ArticlePane::CeNewArticle(CommandEnabler& ce) { ce.Enable(true); }
 
 void ArticlePane::FollowUp() {
   if (IsValid()) GetArticle()->FollowUp();
 }
-bool ArticlePane::CanFollowUp() const { return IsValid(); }
+void ArticlePane::CeFollowUp(CommandEnabler& ce) { EnableIf(ce, IsValid()); }
 
-void ArticlePane::Reply(bool forward) {
-  if (IsValid()) GetArticle()->Reply(forward);
+void ArticlePane::ReplyViaEmail() {
+  if (IsValid()) GetArticle()->Reply(false);
 }
-bool ArticlePane::CanReply(bool forward) const {
-  if (!forward) return IsValid();
+void ArticlePane::CeReplyViaEmail(CommandEnabler& ce) { EnableIf(ce, IsValid()); }
+
+void ArticlePane::ForwardViaEmail() {
+  if (IsValid()) GetArticle()->Reply(true);
+}
+void ArticlePane::CeForwardViaEmail(CommandEnabler& ce) {
   Article* a = GetArticle();
-  return a && a->GetState() == kItemBodyStored;
+  EnableIf(ce, a && a->GetState() == kItemBodyStored);
 }

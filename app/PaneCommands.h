@@ -1,7 +1,9 @@
 #pragma once
-// The command ids the browser panes and the browser client answer.
+// The command ids the browser panes and the browser client answer.  Select
+// All, Find and Find Next are the text control's own ids.
+#include "toolkit/BigEdit.h"
+
 enum PaneCommand : int {
-  CM_SELECT_ALL = 4108,
   CM_ZOOM_WINDOW = 4110,
   CM_NEXT_PANE = 4111,
   CM_SHOW_ALL_GROUPS = 4112,
@@ -55,6 +57,4 @@ enum PaneCommand : int {
   CM_LAUNCH_ATTACHMENTS = 4426,
   CM_PURGE_SELECTED_GROUPS = 4434,
   CM_PRINT = 24337,
-  CM_FIND = 24351,
-  CM_FIND_NEXT = 24353,
 };

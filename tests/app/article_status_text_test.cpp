@@ -75,11 +75,8 @@ TEST(ArticleHeaderTitle, SubjectAuthorsNameAndLocalDate) {
   ArticleItem item(Summary("Hello there\tAnn Example <ann@example.com>\t<1@x>\t"));
   item.state = kItemBodyStored;
   item.date = 1797811200 + 9 * 3600 + 5 * 60 + 7;  // 21 Dec 2026 09:05:07 GMT
-  const std::string title = ArticleHeaderTitle(item, 3600);
-  EXPECT_EQ(title.rfind("Hello there (Ann Example, ", 0), 0u) << title;
-  EXPECT_NE(title.find("10:05:07"), std::string::npos) << title;
-  EXPECT_NE(title.find("2026"), std::string::npos) << title;
-  EXPECT_EQ(title.back(), ')');
+  // The default date-time format: the short date and the time with seconds.
+  EXPECT_EQ(ArticleHeaderTitle(item, 3600), "Hello there (Ann Example, 12/21/26 10:05:07 AM)");
   EXPECT_EQ(ArticleHeaderTitle(ArticleItem(), 0), "");
 }
 

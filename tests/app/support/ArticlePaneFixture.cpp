@@ -1,5 +1,7 @@
 #include "app/support/ArticlePaneFixture.h"
 
+#include <QLineEdit>
+
 #include "database/articles/Article.h"
 #include "database/articles/NewArticlesBuf.h"
 #include "database/groups/GroupFile.h"
@@ -20,7 +22,7 @@ void ArticlePaneTest::SetUp() {
 }
 
 void ArticlePaneTest::TearDown() {
-  pane.reset();
+  browser.reset();
   listView.reset();
   GroupDbTest::TearDown();
 }
@@ -47,9 +49,14 @@ void ArticlePaneTest::StoreBody(std::int32_t index, const std::string& whole) {
 }
 
 void ArticlePaneTest::MakePane() {
-  pane = std::make_unique<ArticlePane>(nullptr, link);
-  pane->resize(500, 300);
-  pane->show();
+  browser = std::make_unique<TestBrowser>();
+  browser->resize(520, 340);
+  elsewhere = new QLineEdit(browser.get());
+  elsewhere->setGeometry(0, 0, 520, 20);
+  pane = new ArticlePane(browser.get());
+  pane->setGeometry(0, 20, 520, 320);
+  browser->show();
+  browser->activateWindow();
 }
 
 void ArticlePaneTest::Show(std::int32_t index) { pane->ShowArticle(list->MakeArticleDocId(index)); }

@@ -9,24 +9,39 @@
 
 #include "app/ArticlePane.h"
 #include "app/ArticlePaneLink.h"
+#include "app/PaneHost.h"
 #include "database/articles/ArticleList.h"
 #include "support/GroupDbFixture.h"
 
 // The browser around the pane: answers as set, records what it is asked.
-class RecordingLink : public ArticlePaneLink {
+class TestBrowser : public QWidget, public PaneHost, public ArticlePaneLink {
  public:
+  bool ChangeActivePane(Pane* pane) override {
+    if (pane == active) return false;
+    active = pane;
+    return true;
+  }
+  void SetActivePane(Pane* pane) override {
+    calls.push_back("activate");
+    if (ChangeActivePane(pane) && pane) pane->setFocus();
+  }
+  Pane* ActivePane() const override { return active; }
+  void CmZoomWindow() override { zoomed = !zoomed; }
   bool IsZoomed() const override { return zoomed; }
-  bool IsArticlePaneActive() const override { return active; }
-  void ActivateArticlePane() override { calls.push_back("activate"); }
+  void GroupSelectionChanged(bool, bool, bool) override {}
+  void ArticleSelectionChanged(bool) override { calls.push_back("selection changed"); }
+  bool OpenNextUnread(bool force) override {
+    calls.push_back(force ? "next group forced" : "next group");
+    return false;
+  }
+  void ShowArticle(const DocId&) override {}
+  void FocusArticleList() override { calls.push_back("focus list"); }
   void MoveInArticleList(const DocId&, std::int32_t index) override {
     calls.push_back("move " + std::to_string(index));
   }
-  bool OpenNextUnread(bool forced) override {
-    calls.push_back(forced ? "next group forced" : "next group");
-    return false;
-  }
-  void FocusArticleList() override { calls.push_back("focus list"); }
-  void ArticleSelectionChanged(bool) override { calls.push_back("selection changed"); }
+  void FocusPane(int index) override { calls.push_back("focus pane " + std::to_string(index)); }
+  void UpdateCaption() override {}
+
   void ThreadCommand(int command, std::int32_t index) override {
     calls.push_back("thread " + std::to_string(command) + " at " + std::to_string(index));
   }
@@ -35,8 +50,8 @@ class RecordingLink : public ArticlePaneLink {
   }
   bool IsOnline() const override { return online; }
 
+  Pane* active = nullptr;
   bool zoomed = false;
-  bool active = true;
   bool online = false;
   std::vector<std::string> calls;
 };
@@ -67,6 +82,8 @@ class ArticlePaneTest : public GroupDbTest {
   DocId listId;
   std::unique_ptr<ArticleListView> listView;
   ArticleList* list = nullptr;
-  RecordingLink link;
-  std::unique_ptr<ArticlePane> pane;
+  std::unique_ptr<TestBrowser> browser;
+  ArticlePane* pane = nullptr;
+  // A control of another pane, to take the focus away from the article.
+  QWidget* elsewhere = nullptr;
 };
