@@ -167,6 +167,68 @@ TEST_F(ArticlePaneTestWithGroup, ThreadKeysAndTheContextMenuGoToTheBrowser) {
   EXPECT_EQ(browser->calls.back(), "menu 20640");
 }
 
+// Takes the retrievals the pane asks for, as the task manager would.
+class QueueingHost : public ArticleListHost {
+ public:
+  bool RetrieveBodies(ArticleList&, const SetN& articles, bool) override {
+    SetNIterator it(articles);
+    for (std::int32_t m = it.Next(); m >= 0; m = it.Next()) queued.push_back(m);
+    return true;
+  }
+  std::vector<std::int32_t> queued;
+};
+
+void DoubleClick(QWidget* widget) {
+  const QPointF local(40, 10), global = widget->mapToGlobal(local);
+  QMouseEvent click(QEvent::MouseButtonDblClick, local, local, global, Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &click);
+}
+
+TEST_F(ArticlePaneTestWithGroup, ViewingAMissingBodyRetrievesItAndShowsItWhenItArrives) {
+  QueueingHost host;
+  SetArticleListHost(&host);
+  MakePane();
+  browser->online = true;
+  ParamTable::SetInt(kParamOnlineAutoView, 2);
+  Show(3);
+  EXPECT_TRUE(Has(Text(), "[Press ENTER to retrieve this article.]")) << Text();
+  EXPECT_EQ(CommandChain::Query(CM_VIEW_ITEM, &pane->Viewer()).Text().value_or(""),
+            "&View This Article\tEnter");
+  ASSERT_TRUE(Run(CM_VIEW_ITEM));
+  EXPECT_EQ(host.queued, (std::vector<std::int32_t>{3}));
+  EXPECT_TRUE(Has(Text(), "[Retrieving article...]")) << Text();
+  // The body arrives: the pane shows it and, being looked at, marks it read.
+  StoreBody(3, "Subject: Alone\r\n\r\nArrived\r\n");
+  list->ClearPending(SetN(3, true));
+  EXPECT_EQ(Text(), "Arrived\r\n");
+  EXPECT_FALSE(Unread(3));
+  EXPECT_FALSE(Enabled(CM_VIEW_ITEM));
+  SetArticleListHost(nullptr);
+}
+
+TEST_F(ArticlePaneTestWithGroup, OfflineViewingMarksOrDoesNothingByTheAutoViewSetting) {
+  QueueingHost host;
+  SetArticleListHost(&host);
+  MakePane();
+  Show(2);
+  ParamTable::SetInt(kParamOnlineAutoView, 1);
+  ParamTable::SetInt(kParamBrowserMarkSkipsToNextUnread, 1);
+  DoubleClick(pane->Viewer().viewport());
+  EXPECT_TRUE(host.queued.empty());
+  EXPECT_TRUE(list->GetItem(2, 3).marked);
+  // Marking skips on to the next unread article.
+  EXPECT_EQ(pane->GetArticle()->GetIndex(), 3);
+  ParamTable::SetInt(kParamOnlineAutoView, 2);
+  DoubleClick(pane->Viewer().viewport());
+  EXPECT_FALSE(list->GetItem(3, 4).marked);
+  // AutoView 0 retrieves even offline: the task manager goes online for it.
+  ParamTable::SetInt(kParamOnlineAutoView, 0);
+  DoubleClick(pane->Viewer().viewport());
+  EXPECT_EQ(host.queued, (std::vector<std::int32_t>{3}));
+  SetArticleListHost(nullptr);
+}
+
 TEST_F(ArticlePaneTestWithGroup, DetailShowsTheRecordInsteadOfTheStateText) {
   ParamTable::SetInt(kParamDebuggingShowArticleDetail, 1);
   MakePane();

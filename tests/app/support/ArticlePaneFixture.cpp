@@ -22,6 +22,7 @@ void ArticlePaneTest::SetUp() {
 }
 
 void ArticlePaneTest::TearDown() {
+  SetArticleListHost(nullptr);
   browser.reset();
   listView.reset();
   GroupDbTest::TearDown();
