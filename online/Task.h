@@ -16,6 +16,8 @@ class Task {
   // The task ends without finishing: it failed, or its connection dropped
   // while it ran.  Subclasses record what the failure leaves behind.
   virtual void Abort();
+  // A body retrieval the user asked to see at once (it may run on FORG).
+  virtual bool IsPriority() const { return false; }
 
   TaskKind Kind() const { return kind_; }
   // Clear only for work that the stored articles can do alone.

@@ -253,6 +253,7 @@ void TaskMgr::SetStatusText(int slot, const std::string& text, bool done, bool q
 void TaskMgr::Log(int slot, const std::string& text) {
   if (IsDebugLogOn()) WriteLogLine(FormatString("%s %s", SlotName(slot), text.c_str()));
   host_.LogLine(text);
+  NotifyViews(HINT_LOG_LINE, 0, ToHintArg(text));
 }
 
 bool TaskMgr::UpdateStatus() {
@@ -333,6 +334,9 @@ void TaskMgr::ReleaseWinsock(int slot) {
   usesSession_[static_cast<std::size_t>(slot)] = 0;
   for (std::uint16_t uses : usesSession_)
     if (uses) return;
+  // A stopped connection waiting to be freed still has its socket on it.
+  for (const auto& connection : doomed_)
+    if (connection && connection->HoldsSession()) return;
   DeleteWinsock();
 }
 

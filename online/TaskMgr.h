@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "database/docview/Document.h"
 #include "online/TaskKinds.h"
 
+class ArticleList;
 class QEvent;
+class RetrieveFilesInfo;
 class SetN;
 class Task;
 class TaskMgrHost;
@@ -28,11 +31,13 @@ class OutgoingTaskMaker {
   virtual std::unique_ptr<Task> MakeMailTask(std::int32_t index) = 0;
 };
 
-class TaskMgr {
+// The one document of type DOC_TASK_MGR: its views (the log window) get
+// every log line as HINT_LOG_LINE, sub 0, with the line's std::string.
+class TaskMgr : public Document {
  public:
   // The host is not owned; it must outlive the manager.
   explicit TaskMgr(TaskMgrHost& host);
-  ~TaskMgr();
+  ~TaskMgr() override;
   TaskMgr(const TaskMgr&) = delete;
   TaskMgr& operator=(const TaskMgr&) = delete;
 
@@ -41,7 +46,17 @@ class TaskMgr {
   bool QueueOnMail(std::unique_ptr<Task> task);
   // Local work on IDLE, made on demand; no server needed.
   bool QueueOnIdle(std::unique_ptr<Task> task);
+  // The bodies of the articles into the store; with priority on FORG while
+  // BACK is busy with other work.
+  bool RetrieveBodies(ArticleList& list, const SetN& articles, bool priority);
+  // Saves the files of the part lists: on BACK when some section must be
+  // fetched, else on IDLE without a server.
+  bool SaveFiles(ArticleList& list, bool networkNeeded, bool launch, std::shared_ptr<RetrieveFilesInfo> info);
   bool PostArticles(std::int32_t index);
+  // The group list (full, or the groups created since the last one) and
+  // the new headers of a set of group indexes; see TaskMgrHeaders.cpp.
+  bool GetNewGroups(bool fullList, std::uint16_t mergeMode);
+  bool GetNewHeaders(std::uint16_t headerMode, const SetN& groups);
   bool SendMail(std::int32_t index);
   void SetOutgoingTaskMaker(OutgoingTaskMaker* maker) { maker_ = maker; }
 

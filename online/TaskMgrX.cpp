@@ -46,7 +46,12 @@ TaskMgrX::~TaskMgrX() {
   queue_.clear();
   current_.reset();
   socket_.reset();
-  if (session_ != nullptr) owner_.ReleaseWinsock(slot_);
+  if (session_ == nullptr) return;
+  session_ = nullptr;
+  // A connection freed after it was stopped may have a successor in its
+  // slot: the slot's use of the session is the successor's then.
+  const TaskMgrX* live = owner_.Connection(slot_);
+  if (live == nullptr || live == this || !live->HoldsSession()) owner_.ReleaseWinsock(slot_);
 }
 
 // --- queue -------------------------------------------------------------------
@@ -63,7 +68,12 @@ int TaskMgrX::CountTasks() const {
   return state_ == kIdle ? 0 : -1;
 }
 
-bool TaskMgrX::IsPriorityBusy() const { return current_ != nullptr; }
+bool TaskMgrX::IsPriorityBusy() const {
+  if (!current_ || current_->IsPriority()) return false;
+  for (const auto& task : queue_)
+    if (task->IsPriority()) return false;
+  return true;
+}
 
 bool TaskMgrX::IdleStep() {
   if (state_ != kSavingBodyAsFile || !current_) return false;
@@ -113,9 +123,12 @@ void TaskMgrX::StartTask() {
   }
 }
 
-void TaskMgrX::FinishTask(const std::string& doneText) {
+void TaskMgrX::FinishTask(const std::string& doneText, bool quiet) {
   current_.reset();
-  SetStatus(doneText, true);
+  if (quiet)
+    LogLine(doneText);
+  else
+    SetStatus(doneText, true);
   state_ = kIdle;
   PostRunNext();
 }

@@ -50,6 +50,8 @@ class TaskMgrX : public WinTimer {
   // `keep` leaves an idle connected connection open.
   void Close(bool keep);
   void RunNextTask();
+  // Busy with work that is no priority retrieval, none of which is queued:
+  // a priority retrieval then runs on FORG.
   bool IsPriorityBusy() const;
   bool IdleStep();
 
@@ -67,8 +69,9 @@ class TaskMgrX : public WinTimer {
   // The rest of a multi-line reply into the receiver, with the reply
   // time-out.  The receiver must outlive the read.
   void ReadData(ReplyReceiver& receiver);
-  // The task is deleted, the status set (done), Idle, TE_RUN_NEXT.
-  void FinishTask(const std::string& doneText);
+  // The task is deleted, the status set (done), Idle, TE_RUN_NEXT.  Quiet,
+  // the text is only logged, so that an error text stays in the status bar.
+  void FinishTask(const std::string& doneText, bool quiet = false);
   void PostRunNext();
   // True when the reply of this exchange lies in low..high; else the last
   // error says what the server said and the connection fails to `state`.
@@ -80,6 +83,8 @@ class TaskMgrX : public WinTimer {
   // The mail dialogue's HELO, before its first message on the connection.
   void StartHelo();
   bool HeloSent() const { return heloSent_ != 0; }
+  // The exchange is logged line by line.
+  bool Verbose() const;
 
   ConnectionSlot Slot() const { return slot_; }
   ConnectionState State() const { return state_; }
@@ -97,13 +102,14 @@ class TaskMgrX : public WinTimer {
   bool UseXHdr() const { return useXHdr_ != 0; }
   void SetUseXHdr(bool on) { useXHdr_ = on ? 1 : 0; }
   WinSocket* Socket() const;
+  // Whether this connection counts as a user of the sockets session.
+  bool HoldsSession() const { return session_ != nullptr; }
 
   // A modal dialog of this connection is running: the task manager must not
   // delete it now, only mark it doomed; it then does nothing more.
   bool InModal() const { return modal_ > 0; }
   void MarkDoomed() { doomed_ = true; }
   bool Doomed() const { return doomed_; }
-
   void OnTimer(std::uint64_t now) override;
 
  private:
@@ -125,12 +131,14 @@ class TaskMgrX : public WinTimer {
 
   void OpenConnection();
   void RetryConnect(bool retryable);
+  // Online/RetryConnectCloseWinsock: the pause between attempts lets the
+  // sockets session go, so a dial-up line can hang up.
+  void HangUpForPause();
   void LoginStep();
   void LoginRefused();
   void LoginDone();
   void Closed();
   void DropTasks();
-  bool Verbose() const;
   bool IsNews() const { return slot_ == SLOT_BACK || slot_ == SLOT_FORG; }
   std::string AttemptText() const;
   std::uint16_t ResolvePort();
@@ -165,6 +173,9 @@ class TaskMgrX : public WinTimer {
   TaskStream aliveStream_;
   std::uint16_t attempts_ = 0;
   StopWatch retryWatch_;
+  // The socket and the session are let go on the next tick, outside the
+  // socket's own report that asked for the retry.
+  bool hangUpPending_ = false;
   WinSockSession* session_ = nullptr;
   int modal_ = 0;
   bool doomed_ = false;

@@ -94,8 +94,17 @@ void TaskMgrX::RetryConnect(bool retryable) {
   SetStatus(FormatString("Connection attempt %u of %u failed.  Pausing.", static_cast<unsigned>(attempts_),
                          static_cast<unsigned>(retries + 1)),
             false, true);
+  hangUpPending_ = ParamTable::GetInt(kParamOnlineRetryConnectCloseWinsock) != 0;
   state_ = kRetryConnect;
   retryWatch_.Restart();
+}
+
+void TaskMgrX::HangUpForPause() {
+  hangUpPending_ = false;
+  socket_.reset();
+  if (session_ == nullptr) return;
+  session_ = nullptr;
+  owner_.ReleaseWinsock(slot_);
 }
 
 void TaskMgrX::OnConnectingStates(ConnectionInput input) {
@@ -235,6 +244,11 @@ void TaskMgrX::OnAliveStates(ConnectionInput input) {
 }
 
 void TaskMgrX::StartHelo() {
+  if (ParamTable::GetInt(kParamOnlineUseGetHostName) != 0) {
+    std::string name = GetLocalHostName();
+    if (name.empty()) name = "unknown";
+    return SendCommandThen(kWaitingForSMTPHeloAck, "HELO", {name});
+  }
   state_ = kGettingLocalName;
   socket_->LookupAddress(socket_->GetLocalAddress(), TimingTimeoutMs(kParamTimingGetHostByNameTimeout));
 }
@@ -284,6 +298,7 @@ void TaskMgrX::OnTimer(std::uint64_t) {
   try {
     switch (state_) {
       case kRetryConnect:
+        if (hangUpPending_) HangUpForPause();
         if (retryWatch_.Elapsed() >= static_cast<std::uint64_t>(ParamTable::GetInt(kParamOnlineRetryConnectPause)) * 1000)
           OpenConnection();
         return;

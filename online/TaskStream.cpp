@@ -1,15 +1,23 @@
 #include "online/TaskStream.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 constexpr char kTerminator[5] = {'\r', '\n', '.', '\r', '\n'};
 }
 
 void TaskStream::Reset() {
   lineCount_ = 0;
-  match_ = 2;
+  match_ = stored_ ? 0 : 2;
   length_ = 0;
   ended_ = false;
   line_[0] = '\0';
+}
+
+void TaskStream::SetStoredText(bool stored) {
+  stored_ = stored;
+  Reset();
 }
 
 void TaskStream::OnLine(std::string_view, bool) {}
@@ -27,6 +35,21 @@ void TaskStream::Store(char c) {
   line_[length_++] = c;
 }
 
+std::size_t TaskStream::StoreRun(const char* data, std::size_t from, std::size_t length) {
+  // Inside a line only a CR can start the pattern: the bytes before the
+  // next one go into the line at once, in pieces where it overflows.
+  const void* cr = std::memchr(data + from, '\r', length - from);
+  const std::size_t end = cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : length;
+  while (from < end) {
+    if (length_ == kMaxLine) Pass(false);
+    const std::size_t n = std::min<std::size_t>(end - from, kMaxLine - length_);
+    std::memcpy(line_ + length_, data + from, n);
+    length_ = static_cast<std::uint16_t>(length_ + n);
+    from += n;
+  }
+  return end;
+}
+
 bool TaskStream::Write(const char* data, std::size_t length) {
   if (ended_) return false;
   for (std::size_t i = 0; i < length;) {
@@ -35,7 +58,7 @@ bool TaskStream::Write(const char* data, std::size_t length) {
       ++i;
       if (match_ == 1) {
         Pass(true);
-        match_ = 2;
+        match_ = stored_ ? 0 : 2;
       } else if (match_ == 4) {
         ended_ = true;
         return false;
@@ -48,8 +71,7 @@ bool TaskStream::Write(const char* data, std::size_t length) {
     }
     switch (match_) {
       case 0:
-        Store(c);
-        ++i;
+        i = StoreRun(data, i, length);
         break;
       case 1:
       case 4:

@@ -24,6 +24,11 @@ class TaskStream : public ReplyReceiver {
   // Ready for a new reply, at the start of a line.
   void Reset();
 
+  // Text read back from the article store was un-stuffed when it arrived:
+  // its lines pass as they are, a leading dot and a lone "." included, and
+  // only the end of the text ends it.  Resets the splitter.
+  void SetStoredText(bool stored);
+
   // False once the terminator has been seen: the rest of the chunk (and of
   // any later chunk until Reset) is not part of this reply.
   bool Write(const char* data, std::size_t length) override;
@@ -41,6 +46,8 @@ class TaskStream : public ReplyReceiver {
 
  private:
   void Store(char c);
+  // Stores data[from...] up to the next CR (or the end); where it stopped.
+  std::size_t StoreRun(const char* data, std::size_t from, std::size_t length);
   void Pass(bool complete);
 
   std::uint32_t lineCount_ = 0;
@@ -48,5 +55,6 @@ class TaskStream : public ReplyReceiver {
   std::uint16_t match_ = 2;
   std::uint16_t length_ = 0;
   bool ended_ = false;
+  bool stored_ = false;
   char line_[kMaxLine + 1];
 };

@@ -104,7 +104,7 @@ void WinSockSessionX::OnSocketEvent(SocketMsgEvent& message) {
 void WinSockSessionX::OnSocketOpDone(SocketMsgEvent& message) {
   WinSocket* socket = FindBySerial(message.Serial());
   if (socket == nullptr) return;
-  socket->OpDoneArrived();
+  socket->OpDoneDelivered();
   auto op = static_cast<SocketOp>(message.LParam() & 0xffff);
   int error = static_cast<int>(message.LParam() >> 16);
   GuardedReport(socket, 0, [&] {

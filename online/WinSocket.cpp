@@ -77,7 +77,7 @@ void WinSocket::Create(int kind) {
   }
   fd_ = fd;
   serial_ = session_.NextSerial();
-  doneInFlight_ = 0;
+  opDonePending_ = 0;
   peerClosed_ = false;
   SockLog("SOCK    ret s=%u", serial_);
   // Closing never waits for unsent bytes, and commands go out at once.
@@ -129,7 +129,8 @@ void WinSocket::Close() {
   serial_ = 0;
   fd_ = -1;
   closeDeferred_ = false;
-  doneInFlight_ = 0;
+  // Messages on their way find no socket now: none of them is waited for.
+  opDonePending_ = 0;
   reader_.Reset();
   Unwatch();
   SockLog("SOCK closesocket( s=%u)", serial);
@@ -150,7 +151,7 @@ void WinSocket::PostSelect(std::uint16_t event) {
 }
 
 void WinSocket::PostOpDone(SocketOp op, int error) {
-  ++doneInFlight_;
+  if (serial_ != 0) ++opDonePending_;
   session_.Window().Post(
       new SocketMsgEvent(WM_SOCKET_OP_DONE, serial_, MakeSocketParam(op, static_cast<std::uint16_t>(error))));
 }
@@ -391,7 +392,7 @@ void WinSocket::OnSelectMsg(std::uint32_t lParam, bool madeUp) {
           PostSelect(FD_CLOSE);
           break;
         }
-        if (DeliverHeldBeforeClose() || doneInFlight_ > 0) {
+        if (opDonePending_ > 0 || DeliverHeldBeforeClose()) {
           PostSelect(FD_CLOSE);
           break;
         }

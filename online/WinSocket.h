@@ -91,6 +91,10 @@ class WinSocket {
 
   // Called by the session's window.
   void OnSelectMsg(std::uint32_t lParam, bool madeUp);
+  // A WM_SOCKET_OP_DONE of this socket is being delivered.
+  void OpDoneDelivered() {
+    if (opDonePending_ > 0) --opDonePending_;
+  }
   void OnLookupDone(int status, const InternetHost& host);
   void OnPeriodicCheck();
 
@@ -108,11 +112,6 @@ class WinSocket {
   virtual void OnTimeout(SocketOp op);
   virtual void OnOpError(SocketOp op, int error);
   virtual void OnIdle();
-
-  // The session calls it as an operation-done message of this socket arrives.
-  void OpDoneArrived() {
-    if (doneInFlight_ > 0) --doneInFlight_;
-  }
 
   // The session's 5-second pass serves each socket once.
   std::uint64_t lastPass = 0;
@@ -152,9 +151,9 @@ class WinSocket {
   bool connectPending_ = false;
   bool peerClosed_ = false;
   bool closeDeferred_ = false;
-  // Operation-done messages posted and not yet delivered: a peer's close
-  // is told only after them.
-  int doneInFlight_ = 0;
+  // Reports posted and not yet delivered: a close waits behind them, so a
+  // reply read just before it is not lost.
+  int opDonePending_ = 0;
   std::unique_ptr<std::istream> stream_;
   std::string sendBuffer_;
   std::size_t sendCursor_ = 0;

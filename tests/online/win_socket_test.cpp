@@ -319,3 +319,27 @@ TEST_F(WinSocketTest, LinesSentJustBeforeTheCloseAreReadBeforeItIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The close of a server that answers and hangs up at once may be noticed
+// before the answer's report is delivered; it must still come after it.
+// The order depends on the event loop, so the exchange is run many times.
+TEST_F(WinSocketTest, AnAnswerReadWithTheCloseIsAlwaysToldBeforeIt) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    LineServer server([](int fd) { LineServer::SendAll(fd, "400-busy\r\n400 try later\r\n"); });
+    RecordingSocket socket(Session(), 0);
+    ConnectTo(socket, server);
+    server.Join();
+    socket.onDone = [&](SocketOp op) {
+      if (op == SOP_READLINE && socket.LastLine() == "400-busy") socket.ReadLine(false, 5000);
+    };
+    socket.ReadLine(false, 5000);
+    ASSERT_TRUE(RunEventsUntil([&] { return socket.Has("close"); })) << Reports(socket);
+    ASSERT_EQ(socket.reports, (std::vector<std::string>{"done 5", "done 5", "close"}));
+    EXPECT_EQ(socket.LastLine(), "400 try later");
+  }
+}
+
+}  // namespace

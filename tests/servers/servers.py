@@ -17,6 +17,7 @@ Usage: servers.py [--keep] [--base DIR]
 """
 
 import argparse
+import binascii
 import grp
 import os
 import pwd
@@ -43,6 +44,9 @@ MAIL_USER, MAIL_PASS = "mailer", "secret-mail"
 
 # Groups and how many articles each starts with.
 GROUPS = [("test.alpha", 30), ("test.beta", 24), ("test.empty", 0)]
+# test.binary holds one file uuencoded in three articles, "file.bin (n/3)".
+BINARY_GROUP = "test.binary"
+BINARY_PARTS = 3
 POSTING_GROUPS = ["test.post"]
 
 START_SECONDS = 15  # the longest any one server may take to answer
@@ -74,6 +78,36 @@ def article(group, n):
     lines += ["", f"Body of {short} article {n}.", ".A line that starts with a dot.",
               f"Line {n} ends here."]
     return "\r\n".join(lines) + "\r\n"
+
+
+def binary_file():
+    """The seeded binary: 824 bytes, byte i being (i * 37 + 11) mod 256, so
+    that its last encoded line (14 bytes) starts with a dot."""
+    return bytes((i * 37 + 11) & 0xFF for i in range(45 * 18 + 14))
+
+
+def binary_article(n):
+    """Part n of test.binary's file, in wire form without dot-stuffing."""
+    data = binary_file()
+    lines = [binascii.b2a_uu(data[i:i + 45], backtick=True).decode().rstrip("\n")
+             for i in range(0, len(data), 45)]
+    cuts = [0, 7, 14, len(lines)]
+    body = [f"This is part {n} of 3 of file.bin."]
+    if n == 1:
+        body.append("begin 644 file.bin")
+    body += lines[cuts[n - 1]:cuts[n]]
+    if n == BINARY_PARTS:
+        body += ["`", "end"]
+    body += ["-- ", "a signature"]
+    head = [
+        "Path: seed.vorel.test!not-for-mail",
+        "From: Binary Poster <binary@binary.example.test>",
+        f"Newsgroups: {BINARY_GROUP}",
+        f"Subject: file.bin ({n}/{BINARY_PARTS})",
+        f"Message-ID: <binary.{n}@seed.vorel.test>",
+        f"Date: Mon, 01 Jan 2024 12:{n:02d}:00 +0000",
+    ]
+    return "\r\n".join(head + [""] + body) + "\r\n"
 
 
 class Servers:
@@ -156,7 +190,7 @@ class Servers:
                    f'  auth: "ckpasswd -f {p("etc/passwd.nntp")}"\n}}\n'
                    f'access "users" {{\n  users: "{NEWS_USER}"\n  newsgroups: "*"\n'
                    '  access: RPA\n}\n')
-        groups = [g for g, _ in GROUPS] + POSTING_GROUPS
+        groups = [g for g, _ in GROUPS] + [BINARY_GROUP] + POSTING_GROUPS
         # innd will not run without its control and junk groups.
         active = [f"{g} 0000000000 0000000001 y" for g in groups]
         active += [f"{g} 0000000000 0000000001 n" for g in ["control", "control.cancel", "junk"]]
@@ -240,6 +274,7 @@ class Servers:
     def feed(self):
         """Streams the seeded articles to innd (MODE STREAM, TAKETHIS)."""
         arts = [article(g, n) for g, count in GROUPS for n in range(1, count + 1)]
+        arts += [binary_article(n) for n in range(1, BINARY_PARTS + 1)]
         with socket.create_connection(("127.0.0.1", self.feed_port), timeout=10) as s:
             f = s.makefile("rwb")
             f.readline()

@@ -10,7 +10,10 @@
 // test.empty none; test.post is empty and meant for posting.  Article n of
 // test.alpha has Message-ID <alpha.n@seed.vorel.test>, Subject "Alpha
 // article n", References the article before it, and a body line that
-// starts with a dot.
+// starts with a dot.  test.binary holds one file uuencoded in three
+// articles, Subject "file.bin (n/3)" and Message-ID <binary.n@seed.vorel.test>:
+// 824 bytes, byte i being (i * 37 + 11) mod 256 (its last encoded line starts
+// with a dot).
 #include <gtest/gtest.h>
 
 #include <string>

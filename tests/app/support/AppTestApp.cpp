@@ -1,4 +1,4 @@
-// Every window test program of the main window's subsystem runs with one
+// Every test program of the main window's subsystem runs with one
 // application object, made before the first test and gone after the last.
 #include <gtest/gtest.h>
 

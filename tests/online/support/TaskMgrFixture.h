@@ -29,6 +29,7 @@ class ScriptedTaskMgrHost : public TaskMgrHost {
   void SetStatusBarText(const std::string& text) override { statusBar.push_back(text); }
   void SetTaskIndicatorText(const std::string& text) override { indicator.push_back(text); }
   void LogLine(const std::string& text) override { log.push_back(text); }
+  void ShowConnectWindow(bool show) override { connectWindows += show ? 1 : 0; }
 
   bool Logged(const std::string& line) const;
   bool LoggedContaining(const std::string& part) const;
@@ -39,6 +40,7 @@ class ScriptedTaskMgrHost : public TaskMgrHost {
   std::function<bool(const Error&)> duringError;  // its answer; none: No
   std::vector<Error> errors;
   std::vector<std::string> statusBar, indicator, log;
+  int connectWindows = 0;  // each one is a sockets session made
 };
 
 // What became of one GROUP task; it outlives the task.

@@ -1,0 +1,5 @@
+#include "app/PendingTasks.h"
+
+#include "online/TaskMgr.h"
+
+bool TaskMgrPendingTasks::Any() const { return taskMgr_.HasPendingTasks(true); }

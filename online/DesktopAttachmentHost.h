@@ -1,0 +1,35 @@
+#pragma once
+// The attachment host of the Linux desktop: saved files open with the
+// desktop's default application for their type (QDesktopServices on a file
+// URL; no shell is involved), and WM_LAUNCH_FILES goes through the event
+// loop to a receiver that launches the files.  The application may give its
+// main window as the receiver; without one the host receives them itself.
+#include <QObject>
+#include <memory>
+
+#include "online/AttachmentHost.h"
+
+class DesktopAttachmentHost : public AttachmentHost {
+ public:
+  // ShellExecute's answer for a file no application takes.
+  static constexpr int kNoAssociation = 31;
+
+  explicit DesktopAttachmentHost(QObject* receiver = nullptr);
+  ~DesktopAttachmentHost() override;
+
+  void PostLaunchFiles(RetrieveFilesInfoPtr info) override;
+  // The desktop chooses the application when the file is opened.
+  bool HasApplication(const std::string& path) override;
+  bool OpenFile(const std::string& path, int& error) override;
+
+  QObject* Receiver() const { return receiver_; }
+
+ private:
+  class LaunchReceiver;
+  std::unique_ptr<QObject> own_;
+  QObject* receiver_;
+};
+
+// What the receiver of WM_LAUNCH_FILES does with the event: launches its
+// files.  True when the event was one.
+bool HandleLaunchFilesEvent(QEvent* event);
