@@ -1,6 +1,6 @@
 #pragma once
 // The command ids the browser panes and the browser client answer.  Select
-// All, Find and Find Next are the text control's own ids.
+// All, Find and Find Next are the large text control's ids, shared.
 #include "toolkit/BigEdit.h"
 
 enum PaneCommand : int {

@@ -1,0 +1,16 @@
+#pragma once
+// Features of the program that are not built yet are reached through small
+// hooks whose default says so plainly in a message box.  The program
+// installs the real feature in the hook once it exists.
+#include <functional>
+
+class QWidget;
+
+// "<feature> is not built yet." in a message box.
+void ShowUnbuilt(const char* feature);
+
+// The window layout dialog: true when OK was chosen (arrangement and pane
+// order hold the choice).
+using LayoutDialogHook = std::function<bool(QWidget* owner, int& arrangement, int& paneOrder)>;
+void SetLayoutDialogHook(LayoutDialogHook hook);
+bool RunBrowserLayoutDlg(QWidget* owner, int& arrangement, int& paneOrder);
