@@ -11,6 +11,7 @@
 
 #include "app/ArticleView.h"
 #include "app/ArticleViewer.h"
+#include "app/BrowserPanes.h"
 #include "app/Pane.h"
 #include "toolkit/HeaderMsgHandler.h"
 
@@ -21,6 +22,7 @@ class HeaderWin;
 class TextBuf;
 
 class ArticlePane : public Pane,
+                    public ArticlePaneOps,
                     public BrowseHeaderMsgHandler,
                     public ArticleViewClient,
                     public ArticleViewerOwner {
@@ -28,18 +30,18 @@ class ArticlePane : public Pane,
   explicit ArticlePane(QWidget* parent);
   ~ArticlePane() override;
 
-  void ShowArticle(const DocId& article);
+  void ShowArticle(const DocId& article) override;
   // Composes the header title and the text again.  keepPosition: the same
   // article, so the reader stays where he was in it.
   void Redraw(bool keepPosition = false);
   void ViewArticle(bool explicitRequest) override;
 
-  void SetWordWrap(bool on);
-  bool GetWordWrap() const;
-  void SetFixedFont(bool on);
-  bool GetFixedFont() const;
-  void SetShowAllHeaders(bool on);
-  bool GetShowAllHeaders() const;
+  void SetWordWrap(bool on) override;
+  bool GetWordWrap() const override;
+  void SetFixedFont(bool on) override;
+  bool GetFixedFont() const override;
+  void SetShowAllHeaders(bool on) override;
+  bool GetShowAllHeaders() const override;
 
   // After a layout or zoom change: the base's look, and the article is read
   // once another pane is active in an unzoomed browser.
