@@ -9,6 +9,10 @@
 #include "app/LogWin.h"
 #include "database/docview/DocMgr.h"
 #include "database/docview/Document.h"
+#include "online/TaskKinds.h"
+#include "online/TaskMgr.h"
+#include "online/TaskMgrHost.h"
+#include "online/TaskMgrIndexEntry.h"
 #include "support/GroupDbFixture.h"
 
 namespace {
@@ -125,6 +129,31 @@ TEST_F(LogWinTest, OpensNormalBesideANormalChild) {
   mdi.setActiveSubWindow(other);
   Open();
   EXPECT_FALSE(log->isMaximized());
+}
+
+// The task manager itself as the log's source: its log lines and status
+// texts reach the window, its quiet status texts do not.
+class QuietTaskMgrHost : public TaskMgrHost {
+ public:
+  bool AskPassword(std::string&, bool&) override { return false; }
+  bool ShowTaskError(const std::string&, const std::string&, bool) override { return false; }
+};
+
+TEST_F(GroupDbTest, TheTaskManagersLinesReachTheLogWindow) {
+  QuietTaskMgrHost host;
+  docMgr.Register(std::make_unique<TaskMgrIndexEntry>(host));
+  View appView(docMgr, DocId::ForTaskMgr());
+  auto& mgr = *static_cast<TaskMgr*>(appView.GetDocument());
+  QMdiArea mdi;
+  QPointer<LogWin> log = new LogWin(&mdi, nullptr);
+  mgr.Log(SLOT_BACK, "   <GROUP test.alpha");
+  mgr.SetStatusText(SLOT_BACK, "Connected.", false, false);
+  mgr.SetStatusText(SLOT_BACK, "Pausing.", false, true);
+  LogList& list = log->Client();
+  ASSERT_EQ(list.count(), 2);
+  EXPECT_TRUE(list.item(0)->text().endsWith("      <GROUP test.alpha"));
+  EXPECT_TRUE(list.item(1)->text().endsWith("   Connected."));
+  delete log.data();
 }
 
 }  // namespace
