@@ -6,6 +6,7 @@
 #include "app/ArticlePaneLink.h"
 #include "app/ArticleStatusText.h"
 #include "app/PaneHost.h"
+#include "app/Unbuilt.h"
 #include "database/articles/Article.h"
 #include "database/docview/DocMgr.h"
 #include "database/text/TextBuf.h"
@@ -104,8 +105,11 @@ void ArticlePane::ViewArticle(bool explicitRequest) {
   Article* article = GetArticle();
   if (!article) return;
   if (article->GetItem().saved) {
-    if (ParamTable::GetInt(kParamBrowserViewLaunchesBinary)) {
+    if (!ParamTable::GetInt(kParamBrowserViewLaunchesBinary)) return;
+    if (GetArticleListHost()) {
       article->SaveAttachments(AttachmentLaunchArguments(true, true));
+    } else {
+      ShowUnbuilt("Saving attachments");
     }
     return;
   }

@@ -3,6 +3,7 @@
 #include "app/ArticleCommands.h"
 #include "app/ArticlePane.h"
 #include "app/PaneHost.h"
+#include "app/Unbuilt.h"
 #include "database/articles/Article.h"
 #include "database/articles/CountedSet.h"
 #include "foundation/MessageBox.h"
@@ -16,6 +17,20 @@ namespace {
 
 CommandTable::Enabler When(std::function<bool()> rule) {
   return [rule = std::move(rule)](CommandEnabler& ce) { ce.Enable(rule()); };
+}
+
+constexpr char kComposing[] = "Composing articles and e-mail";
+
+// Composing, printing and the attachment code live above the database and
+// are reached through its host; until the program installs one, the user
+// is told so instead of nothing happening.
+template <class Work>
+void ThroughHost(const char* feature, Work work) {
+  if (!GetArticleListHost()) {
+    ShowUnbuilt(feature);
+    return;
+  }
+  work();
 }
 
 }  // namespace
@@ -64,15 +79,24 @@ void ArticlePane::RegisterArticleCommands() {
     if (PaneHost* host = Host()) host->ArticleSelectionChanged(true);
   }, inGroup);
   t.On(CM_DELETE_BODY, [this](int) { GetArticle()->DeleteBody(); }, inGroup);
-  t.On(CM_CANCEL_ARTICLE, [this](int) { GetArticle()->Cancel(); }, inGroup);
-  t.On(CM_LAUNCH_ATTACHMENTS,
-       [this](int) { GetArticle()->SaveAttachments(AttachmentLaunchArguments(true, false)); }, valid);
-  t.On(CM_SAVE_ATTACHMENTS,
-       [this](int) { GetArticle()->SaveAttachments(AttachmentLaunchArguments(false, false)); }, valid);
-  t.On(CM_SAVE_ATTACHMENT_MANUALLY, [this](int) { GetArticle()->SaveAttachmentManually(); }, valid);
+  t.On(CM_CANCEL_ARTICLE, [this](int) { ThroughHost(kComposing, [this] { GetArticle()->Cancel(); }); },
+       inGroup);
+  t.On(CM_LAUNCH_ATTACHMENTS, [this](int) {
+    ThroughHost("Saving attachments",
+                [this] { GetArticle()->SaveAttachments(AttachmentLaunchArguments(true, false)); });
+  }, valid);
+  t.On(CM_SAVE_ATTACHMENTS, [this](int) {
+    ThroughHost("Saving attachments",
+                [this] { GetArticle()->SaveAttachments(AttachmentLaunchArguments(false, false)); });
+  }, valid);
+  t.On(CM_SAVE_ATTACHMENT_MANUALLY, [this](int) {
+    ThroughHost("Saving attachments", [this] { GetArticle()->SaveAttachmentManually(); });
+  }, valid);
   t.On(CM_DELETE_SAVED_FILES, [this](int) { GetArticle()->DeleteSavedFiles(); }, valid);
-  t.On(CM_SAVE_ARTICLE_AS, [this](int) { GetArticle()->SaveAs(); }, valid);
-  t.On(CM_PRINT, [this](int) { GetArticle()->Print(); }, valid);
+  t.On(CM_SAVE_ARTICLE_AS, [this](int) {
+    ThroughHost("Saving articles", [this] { GetArticle()->SaveAs(); });
+  }, valid);
+  t.On(CM_PRINT, [this](int) { ThroughHost("Printing", [this] { GetArticle()->Print(); }); }, valid);
 }
 
 // ---- the operations of every pane ----
@@ -126,23 +150,24 @@ void ArticlePane::CeViewNextUnread(CommandEnabler& ce) { EnableIf(ce, NamesGroup
 
 void ArticlePane::NewArticle() {
   ArticleList* list = List();
-  ArticleListHost* host = GetArticleListHost();
-  if (list && host) host->ComposeNewArticle(*list);
+  ThroughHost(kComposing, [list] {
+    if (list) GetArticleListHost()->ComposeNewArticle(*list);
+  });
 }
 void ArticlePane::CeNewArticle(CommandEnabler& ce) { ce.Enable(true); }
 
 void ArticlePane::FollowUp() {
-  if (IsValid()) GetArticle()->FollowUp();
+  if (IsValid()) ThroughHost(kComposing, [this] { GetArticle()->FollowUp(); });
 }
 void ArticlePane::CeFollowUp(CommandEnabler& ce) { EnableIf(ce, IsValid()); }
 
 void ArticlePane::ReplyViaEmail() {
-  if (IsValid()) GetArticle()->Reply(false);
+  if (IsValid()) ThroughHost(kComposing, [this] { GetArticle()->Reply(false); });
 }
 void ArticlePane::CeReplyViaEmail(CommandEnabler& ce) { EnableIf(ce, IsValid()); }
 
 void ArticlePane::ForwardViaEmail() {
-  if (IsValid()) GetArticle()->Reply(true);
+  if (IsValid()) ThroughHost(kComposing, [this] { GetArticle()->Reply(true); });
 }
 void ArticlePane::CeForwardViaEmail(CommandEnabler& ce) {
   Article* a = GetArticle();

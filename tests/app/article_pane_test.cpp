@@ -13,6 +13,7 @@
 #include "foundation/SetN.h"
 #include "toolkit/CommandChain.h"
 #include "toolkit/support/DialogTestKit.h"
+#include "support/ScriptedMessageBoxHost.h"
 
 namespace {
 
@@ -227,6 +228,31 @@ TEST_F(ArticlePaneTestWithGroup, OfflineViewingMarksOrDoesNothingByTheAutoViewSe
   DoubleClick(pane->Viewer().viewport());
   EXPECT_EQ(host.queued, (std::vector<std::int32_t>{3}));
   SetArticleListHost(nullptr);
+}
+
+TEST_F(ArticlePaneTestWithGroup, ComposingAndPrintingSayTheyAreNotBuiltWithoutTheirHost) {
+  MakePane();
+  Show(1);
+  ScriptedMessageBoxHost boxes;
+  pane->FollowUp();
+  ASSERT_TRUE(Run(CM_PRINT));
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Composing articles and e-mail is not built yet.");
+  EXPECT_EQ(boxes.Boxes()[1].text, "Printing is not built yet.");
+}
+
+TEST_F(ArticlePaneTestWithGroup, MarkAllReadAsksFirst) {
+  MakePane();
+  Show(1);
+  ParamTable::SetInt(kParamConfirmMarkAllRead, 1);
+  ScriptedMessageBoxHost boxes;
+  boxes.Answer({IDNO, IDYES});
+  pane->MarkAllRead();
+  EXPECT_TRUE(Unread(0));
+  pane->MarkAllRead();
+  ASSERT_EQ(boxes.Boxes().size(), 2u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Mark all articles in the group read?");
+  for (std::int32_t i = 0; i < 4; ++i) EXPECT_FALSE(Unread(i)) << i;
 }
 
 TEST_F(ArticlePaneTestWithGroup, DetailShowsTheRecordInsteadOfTheStateText) {
