@@ -41,6 +41,16 @@ TEST_F(ArticlePaneTest, ShotOfAnArticleWithQuotedText) {
   EXPECT_TRUE(Save(*browser, "article_pane"));
 }
 
+TEST_F(ArticlePaneTest, ShotOfAnArticleWithoutItsBody) {
+  Fetch({{"A long article not fetched yet", -1, 240}});
+  MakePane();
+  browser->resize(480, 200);
+  pane->setGeometry(0, 0, 480, 200);
+  elsewhere->hide();
+  Show(0);
+  EXPECT_TRUE(Save(*browser, "article_pane_no_body"));
+}
+
 class LogSource : public Document {
  public:
   void Say(const std::string& text) { NotifyViews(HINT_LOG_LINE, 0, ToHintArg(text)); }
