@@ -6,7 +6,7 @@
 #include "app/ArticlePaneLink.h"
 #include "app/ArticleStatusText.h"
 #include "app/PaneHost.h"
-#include "app/Unbuilt.h"
+#include "app/ListPaneServices.h"
 #include "database/articles/Article.h"
 #include "database/docview/DocMgr.h"
 #include "database/text/TextBuf.h"
@@ -29,10 +29,7 @@ bool ArticlePane::IsZoomed() const {
   return host && host->IsZoomed();
 }
 
-bool ArticlePane::IsOnline() const {
-  const ArticlePaneLink* link = FindArticlePaneLink(parentWidget());
-  return link && link->IsOnline();
-}
+bool ArticlePane::IsOnline() const { return GetListPaneServices().IsOnline(); }
 
 ArticlePane::~ArticlePane() {
   // The viewer goes before the text it shows.
@@ -106,11 +103,7 @@ void ArticlePane::ViewArticle(bool explicitRequest) {
   if (!article) return;
   if (article->GetItem().saved) {
     if (!ParamTable::GetInt(kParamBrowserViewLaunchesBinary)) return;
-    if (GetArticleListHost()) {
-      article->SaveAttachments(AttachmentLaunchArguments(true, true));
-    } else {
-      ShowUnbuilt("Saving attachments");
-    }
+    SaveAttachments(true, true);
     return;
   }
   const std::int16_t autoView = ParamTable::GetInt(kParamOnlineAutoView);
@@ -161,9 +154,7 @@ void ArticlePane::SetLayoutState(Pane* activePane, bool zoomed) {
 
 void ArticlePane::ViewerContextMenu(const QPoint& global) {
   if (PaneHost* host = Host()) host->SetActivePane(this);
-  if (ArticlePaneLink* link = FindArticlePaneLink(parentWidget())) {
-    link->ShowContextMenu(kArticleContextMenu, global);
-  }
+  GetListPaneServices().ShowContextMenu(this, kArticleContextMenu, global);
 }
 
 void ArticlePane::ViewerFocused() {

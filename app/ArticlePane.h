@@ -105,6 +105,9 @@ class ArticlePane : public Pane,
   void ToggleMarked(bool skipWhenMarked);
   void ThreadCommand(int command);
   void SetAllRead(bool read);
+  // The article's attachments through the attachment saver.
+  void SaveAttachments(bool launch, bool savedOnly);
+  SetN Selection() const;
   ArticleList* List() const;
   bool IsZoomed() const;
   bool IsOnline() const;

@@ -3,34 +3,16 @@
 #include "app/ArticleCommands.h"
 #include "app/ArticlePane.h"
 #include "app/PaneHost.h"
-#include "app/Unbuilt.h"
+#include "app/ListPaneServices.h"
 #include "database/articles/Article.h"
 #include "database/articles/CountedSet.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 
-std::string AttachmentLaunchArguments(bool launch, bool savedOnly) {
-  return std::string("0 ") + (launch ? "1 " : "0 ") + (savedOnly ? "1" : "0");
-}
-
 namespace {
 
 CommandTable::Enabler When(std::function<bool()> rule) {
   return [rule = std::move(rule)](CommandEnabler& ce) { ce.Enable(rule()); };
-}
-
-constexpr char kComposing[] = "Composing articles and e-mail";
-
-// Composing, printing and the attachment code live above the database and
-// are reached through its host; until the program installs one, the user
-// is told so instead of nothing happening.
-template <class Work>
-void ThroughHost(const char* feature, Work work) {
-  if (!GetArticleListHost()) {
-    ShowUnbuilt(feature);
-    return;
-  }
-  work();
 }
 
 }  // namespace
@@ -53,7 +35,7 @@ void ArticlePane::RegisterCommands() {
   t.On(CM_FOCUS_UP, [this](int) {
     if (PaneHost* host = Host()) host->FocusPane(1);
   });
-  t.OnRange(CM_EXPAND_THREAD, CM_COLLAPSE_ALL, [this](int id) { ThreadCommand(id); });
+  t.OnRange(CM_EXPAND_THREAD, CM_COLLAPSE_ALL_THREADS, [this](int id) { ThreadCommand(id); });
   t.On(CM_MARK_FOR_RETRIEVAL, [this](int) { ToggleMarked(true); },
        When([this] { return HasNoBody(); }));
   RegisterArticleCommands();
@@ -78,25 +60,28 @@ void ArticlePane::RegisterArticleCommands() {
     GetArticle()->Delete();
     if (PaneHost* host = Host()) host->ArticleSelectionChanged(true);
   }, inGroup);
-  t.On(CM_DELETE_BODY, [this](int) { GetArticle()->DeleteBody(); }, inGroup);
-  t.On(CM_CANCEL_ARTICLE, [this](int) { ThroughHost(kComposing, [this] { GetArticle()->Cancel(); }); },
+  t.On(CM_DELETE_ARTICLE_BODY, [this](int) { GetArticle()->DeleteBody(); }, inGroup);
+  t.On(CM_CANCEL_ARTICLE, [this](int) { GetListPaneServices().ComposeCancel(*List(), Index()); },
        inGroup);
-  t.On(CM_LAUNCH_ATTACHMENTS, [this](int) {
-    ThroughHost("Saving attachments",
-                [this] { GetArticle()->SaveAttachments(AttachmentLaunchArguments(true, false)); });
-  }, valid);
-  t.On(CM_SAVE_ATTACHMENTS, [this](int) {
-    ThroughHost("Saving attachments",
-                [this] { GetArticle()->SaveAttachments(AttachmentLaunchArguments(false, false)); });
-  }, valid);
-  t.On(CM_SAVE_ATTACHMENT_MANUALLY, [this](int) {
-    ThroughHost("Saving attachments", [this] { GetArticle()->SaveAttachmentManually(); });
-  }, valid);
-  t.On(CM_DELETE_SAVED_FILES, [this](int) { GetArticle()->DeleteSavedFiles(); }, valid);
-  t.On(CM_SAVE_ARTICLE_AS, [this](int) {
-    ThroughHost("Saving articles", [this] { GetArticle()->SaveAs(); });
-  }, valid);
-  t.On(CM_PRINT, [this](int) { ThroughHost("Printing", [this] { GetArticle()->Print(); }); }, valid);
+  t.On(CM_LAUNCH_ATTACHMENTS, [this](int) { SaveAttachments(true, false); }, valid);
+  t.On(CM_SAVE_ATTACHMENTS, [this](int) { SaveAttachments(false, false); }, valid);
+  t.On(CM_MANUAL_SAVE_ATTACHMENT,
+       [this](int) { GetListPaneServices().RunSaveAttachmentDlg(*List(), Selection()); }, valid);
+  t.On(CM_DELETE_ATTACHMENTS, [this](int) { GetArticle()->DeleteSavedFiles(); }, valid);
+  t.On(CM_SAVE_ARTICLES_AS, [this](int) { GetListPaneServices().SaveArticlesAs(*List(), Selection()); },
+       valid);
+  t.On(CM_PRINT, [this](int) { GetListPaneServices().PrintArticles(*List(), Selection()); }, valid);
+}
+
+SetN ArticlePane::Selection() const {
+  Article* a = GetArticle();
+  return a ? a->GetSelection() : SetN();
+}
+
+void ArticlePane::SaveAttachments(bool launch, bool savedOnly) {
+  if (ArticleList* list = List()) {
+    GetListPaneServices().SaveBinaryAttachments(*list, Selection(), false, launch, savedOnly);
+  }
 }
 
 // ---- the operations of every pane ----
@@ -149,25 +134,22 @@ void ArticlePane::ViewNextUnread() { NextUnread(true, false); }
 void ArticlePane::CeViewNextUnread(CommandEnabler& ce) { EnableIf(ce, NamesGroup()); }
 
 void ArticlePane::NewArticle() {
-  ArticleList* list = List();
-  ThroughHost(kComposing, [list] {
-    if (list) GetArticleListHost()->ComposeNewArticle(*list);
-  });
+  GetListPaneServices().ComposeNewArticle(List());
 }
 void ArticlePane::CeNewArticle(CommandEnabler& ce) { ce.Enable(true); }
 
 void ArticlePane::FollowUp() {
-  if (IsValid()) ThroughHost(kComposing, [this] { GetArticle()->FollowUp(); });
+  if (IsValid()) GetListPaneServices().ComposeFollowUp(*List(), Index());
 }
 void ArticlePane::CeFollowUp(CommandEnabler& ce) { EnableIf(ce, IsValid()); }
 
 void ArticlePane::ReplyViaEmail() {
-  if (IsValid()) ThroughHost(kComposing, [this] { GetArticle()->Reply(false); });
+  if (IsValid()) GetListPaneServices().ComposeEmailReply(*List(), Index(), false);
 }
 void ArticlePane::CeReplyViaEmail(CommandEnabler& ce) { EnableIf(ce, IsValid()); }
 
 void ArticlePane::ForwardViaEmail() {
-  if (IsValid()) ThroughHost(kComposing, [this] { GetArticle()->Reply(true); });
+  if (IsValid()) GetListPaneServices().ComposeEmailReply(*List(), Index(), true);
 }
 void ArticlePane::CeForwardViaEmail(CommandEnabler& ce) {
   Article* a = GetArticle();

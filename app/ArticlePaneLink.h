@@ -1,10 +1,8 @@
 #pragma once
 // What the article pane asks of the browser around it beyond PaneHost: the
-// article list pane's threads, the context menu and whether the task
-// manager is online.  The browser client implements it; the pane finds it
-// among its ancestors, and without one those requests do nothing (and the
-// task manager counts as offline).
-#include <QPoint>
+// article list pane's thread commands for the article shown.  The browser
+// client implements it; the pane finds it among its ancestors, and without
+// one the thread keys of the article do nothing.
 #include <cstdint>
 
 class QWidget;
@@ -17,9 +15,6 @@ class ArticlePaneLink {
   // thread command (expand or collapse the thread, or all threads); after
   // an expansion its caret goes to the article again.
   virtual void ThreadCommand(int command, std::int32_t articleIndex) = 0;
-  // The frame's pop-up menu of the id at the global point.
-  virtual void ShowContextMenu(int menuId, const QPoint& global) = 0;
-  virtual bool IsOnline() const = 0;
 };
 
 // The nearest link among the widget's ancestors (the widget included), or

@@ -90,8 +90,8 @@ int ArticleViewer::ThreadCommandOfKey(const QKeyEvent& event) {
   const bool ctrlOrAlt = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
   if (ctrlOrAlt) return 0;
   // Keypad + and - (with Shift: all threads); typed "+" and "-" the thread.
-  if (event.key() == Qt::Key_Plus) return keypad && shift ? CM_EXPAND_ALL : CM_EXPAND_THREAD;
-  if (event.key() == Qt::Key_Minus) return keypad && shift ? CM_COLLAPSE_ALL : CM_COLLAPSE_THREAD;
+  if (event.key() == Qt::Key_Plus) return keypad && shift ? CM_EXPAND_ALL_THREADS : CM_EXPAND_THREAD;
+  if (event.key() == Qt::Key_Minus) return keypad && shift ? CM_COLLAPSE_ALL_THREADS : CM_COLLAPSE_THREAD;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 // keys go to its owner.
 #include <cstdint>
 
+#include "app/PaneCommands.h"
 #include "toolkit/BigEdit.h"
 
 class SetN;
@@ -20,12 +21,6 @@ class ArticleViewerOwner {
   // One of the thread commands (expand or collapse the thread, or all).
   virtual void ViewerThreadCommand(int command) = 0;
 };
-
-// The article list pane's thread commands, also reached from the article.
-inline constexpr int CM_EXPAND_THREAD = 4307;
-inline constexpr int CM_EXPAND_ALL = 4309;
-inline constexpr int CM_COLLAPSE_THREAD = 4308;
-inline constexpr int CM_COLLAPSE_ALL = 4310;
 
 class ArticleViewer : public BigEdit {
  public:

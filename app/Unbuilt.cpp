@@ -9,8 +9,8 @@ LayoutDialogHook& LayoutHook() {
 }
 }  // namespace
 
-void ShowUnbuilt(const char* feature) {
-  MessageBoxPrintf(MB_OK | MB_ICONINFORMATION, 0, kAppCaption, "%s is not built yet.", feature);
+void ShowUnbuilt(const std::string& feature) {
+  MessageBoxText(MB_OK | MB_ICONINFORMATION, 0, kAppCaption, feature + " is not built yet.");
 }
 
 void SetLayoutDialogHook(LayoutDialogHook hook) { LayoutHook() = std::move(hook); }

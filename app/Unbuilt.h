@@ -1,13 +1,15 @@
 #pragma once
 // Features of the program that are not built yet are reached through small
-// hooks whose default says so plainly in a message box.  The program
-// installs the real feature in the hook once it exists.
+// hooks whose default says so plainly in a message box.  Their commands
+// exist and are enabled as they will be.  The program installs the real
+// feature in the hook once it exists.
 #include <functional>
+#include <string>
 
 class QWidget;
 
 // "<feature> is not built yet." in a message box.
-void ShowUnbuilt(const char* feature);
+void ShowUnbuilt(const std::string& feature);
 
 // The window layout dialog: true when OK was chosen (arrangement and pane
 // order hold the choice).

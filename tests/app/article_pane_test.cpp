@@ -190,7 +190,7 @@ TEST_F(ArticlePaneTestWithGroup, ViewingAMissingBodyRetrievesItAndShowsItWhenItA
   QueueingHost host;
   SetArticleListHost(&host);
   MakePane();
-  browser->online = true;
+  services->online = true;
   ParamTable::SetInt(kParamOnlineAutoView, 2);
   Show(3);
   EXPECT_TRUE(Has(Text(), "[Press ENTER to retrieve this article.]")) << Text();
@@ -230,14 +230,15 @@ TEST_F(ArticlePaneTestWithGroup, OfflineViewingMarksOrDoesNothingByTheAutoViewSe
   SetArticleListHost(nullptr);
 }
 
-TEST_F(ArticlePaneTestWithGroup, ComposingAndPrintingSayTheyAreNotBuiltWithoutTheirHost) {
+TEST_F(ArticlePaneTestWithGroup, ComposingAndPrintingSayTheyAreNotBuiltYet) {
   MakePane();
+  SetListPaneServices(nullptr);
   Show(1);
   ScriptedMessageBoxHost boxes;
   pane->FollowUp();
   ASSERT_TRUE(Run(CM_PRINT));
   ASSERT_EQ(boxes.Boxes().size(), 2u);
-  EXPECT_EQ(boxes.Boxes()[0].text, "Composing articles and e-mail is not built yet.");
+  EXPECT_EQ(boxes.Boxes()[0].text, "The composition window is not built yet.");
   EXPECT_EQ(boxes.Boxes()[1].text, "Printing is not built yet.");
 }
 

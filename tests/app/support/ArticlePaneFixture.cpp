@@ -23,17 +23,19 @@ void ArticlePaneTest::SetUp() {
 
 void ArticlePaneTest::TearDown() {
   SetArticleListHost(nullptr);
+  SetListPaneServices(nullptr);
   browser.reset();
+  services.reset();
   listView.reset();
   GroupDbTest::TearDown();
 }
 
-void ArticlePaneTest::Fetch(const std::vector<TestArticle>& articles) {
+void ArticlePaneTest::Fetch(const std::vector<ViewerTestArticle>& articles) {
   const auto last = static_cast<std::int32_t>(articles.size());
   std::unique_ptr<NewArticlesBuf> buf = list->CreateNewArticlesBuf(3, 1, last);
   ASSERT_TRUE(buf);
   for (std::size_t k = 0; k < articles.size(); ++k) {
-    const TestArticle& a = articles[k];
+    const ViewerTestArticle& a = articles[k];
     const std::string refs = a.follows < 0 ? "" : FormatString("<%d@test>", a.follows + 1);
     buf->AddOverviewLine(FormatString("%zu\t%s\t%s\t21 Dec 2026 10:%02zu:00 GMT\t<%zu@test>\t%s\t100\t%d",
                                       k + 1, a.subject.c_str(), a.author.c_str(), k, k + 1,
@@ -50,7 +52,9 @@ void ArticlePaneTest::StoreBody(std::int32_t index, const std::string& whole) {
 }
 
 void ArticlePaneTest::MakePane() {
-  browser = std::make_unique<TestBrowser>();
+  browser = std::make_unique<ArticleTestBrowser>();
+  services = std::make_unique<ArticleTestServices>(browser->calls);
+  SetListPaneServices(services.get());
   browser->resize(520, 340);
   elsewhere = new QLineEdit(browser.get());
   elsewhere->setGeometry(0, 0, 520, 20);

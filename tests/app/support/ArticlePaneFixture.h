@@ -9,12 +9,13 @@
 
 #include "app/ArticlePane.h"
 #include "app/ArticlePaneLink.h"
+#include "app/ListPaneServices.h"
 #include "app/PaneHost.h"
 #include "database/articles/ArticleList.h"
 #include "support/GroupDbFixture.h"
 
 // The browser around the pane: answers as set, records what it is asked.
-class TestBrowser : public QWidget, public PaneHost, public ArticlePaneLink {
+class ArticleTestBrowser : public QWidget, public PaneHost, public ArticlePaneLink {
  public:
   bool ChangeActivePane(Pane* pane) override {
     if (pane == active) return false;
@@ -45,20 +46,30 @@ class TestBrowser : public QWidget, public PaneHost, public ArticlePaneLink {
   void ThreadCommand(int command, std::int32_t index) override {
     calls.push_back("thread " + std::to_string(command) + " at " + std::to_string(index));
   }
-  void ShowContextMenu(int menuId, const QPoint&) override {
-    calls.push_back("menu " + std::to_string(menuId));
-  }
-  bool IsOnline() const override { return online; }
 
   Pane* active = nullptr;
   bool zoomed = false;
-  bool online = false;
   std::vector<std::string> calls;
+};
+
+// The parts around the panes: online as set; the menus it is asked for
+// are recorded in the browser's calls.
+class ArticleTestServices : public ListPaneServices {
+ public:
+  explicit ArticleTestServices(std::vector<std::string>& calls) : calls_(calls) {}
+  bool IsOnline() override { return online; }
+  void ShowContextMenu(QWidget*, int menuId, const QPoint&) override {
+    calls_.push_back("menu " + std::to_string(menuId));
+  }
+  bool online = false;
+
+ private:
+  std::vector<std::string>& calls_;
 };
 
 // One overview line's article: the subject, the article it follows up
 // (an index into the same list of fixtures, -1 for none) and its lines.
-struct TestArticle {
+struct ViewerTestArticle {
   std::string subject;
   int follows = -1;
   int lines = 12;
@@ -71,7 +82,7 @@ class ArticlePaneTest : public GroupDbTest {
   void TearDown() override;
 
   // Fetches the articles (numbers 1 ..) into the group's list, in threads.
-  void Fetch(const std::vector<TestArticle>& articles);
+  void Fetch(const std::vector<ViewerTestArticle>& articles);
   void StoreBody(std::int32_t index, const std::string& whole);
   void MakePane();
   void Show(std::int32_t index);
@@ -82,7 +93,8 @@ class ArticlePaneTest : public GroupDbTest {
   DocId listId;
   std::unique_ptr<ArticleListView> listView;
   ArticleList* list = nullptr;
-  std::unique_ptr<TestBrowser> browser;
+  std::unique_ptr<ArticleTestBrowser> browser;
+  std::unique_ptr<ArticleTestServices> services;
   ArticlePane* pane = nullptr;
   // A control of another pane, to take the focus away from the article.
   QWidget* elsewhere = nullptr;
