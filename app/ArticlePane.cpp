@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/ArticleCommands.h"
+#include "app/ArticleListPane.h"
 #include "app/ArticlePaneLink.h"
 #include "app/ArticleStatusText.h"
 #include "app/PaneHost.h"
@@ -98,6 +99,8 @@ void ArticlePane::MarkReadAsShown() {
 
 void ArticlePane::ArticleNotified() { Redraw(true); }
 
+void ArticlePane::OnSettingsChanged(const SetN& changed) { articleViewer_->OnSettingsChanged(changed); }
+
 void ArticlePane::ViewArticle(bool explicitRequest) {
   Article* article = GetArticle();
   if (!article) return;
@@ -164,7 +167,19 @@ void ArticlePane::ViewerFocused() {
 void ArticlePane::ViewerThreadCommand(int command) { ThreadCommand(command); }
 
 void ArticlePane::ThreadCommand(int command) {
-  if (ArticlePaneLink* link = FindArticlePaneLink(parentWidget())) link->ThreadCommand(command, Index());
+  if (ArticlePaneLink* link = FindArticlePaneLink(parentWidget())) {
+    link->ThreadCommand(command, Index());
+    return;
+  }
+  // Without a link of its own the browser's article list pane, a sibling,
+  // takes it.
+  if (!parentWidget()) return;
+  for (QObject* child : parentWidget()->children()) {
+    if (auto* listPane = dynamic_cast<ArticleListPane*>(child)) {
+      listPane->ThreadCommand(command, Index());
+      return;
+    }
+  }
 }
 
 // ---- the article's place in its list ----

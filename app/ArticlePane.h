@@ -43,6 +43,9 @@ class ArticlePane : public Pane,
   void SetShowAllHeaders(bool on) override;
   bool GetShowAllHeaders() const override;
 
+  // The settings that a flush changed (the main window passes them on).
+  void OnSettingsChanged(const SetN& changed);
+
   // After a layout or zoom change: the base's look, and the article is read
   // once another pane is active in an unzoomed browser.
   void SetLayoutState(Pane* activePane, bool zoomed) override;

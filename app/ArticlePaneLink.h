@@ -1,8 +1,8 @@
 #pragma once
 // What the article pane asks of the browser around it beyond PaneHost: the
 // article list pane's thread commands for the article shown.  The browser
-// client implements it; the pane finds it among its ancestors, and without
-// one the thread keys of the article do nothing.
+// client may implement it; the pane finds it among its ancestors, and
+// without one the article list pane beside it takes the thread commands.
 #include <cstdint>
 
 class QWidget;

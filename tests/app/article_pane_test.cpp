@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include "app/ArticleCommands.h"
+#include "app/ArticleListPane.h"
 #include "app/support/ArticlePaneFixture.h"
 #include "database/articles/Article.h"
 #include "database/articles/CountedSet.h"
@@ -256,6 +257,21 @@ TEST_F(ArticlePaneTestWithGroup, MarkAllReadAsksFirst) {
   for (std::int32_t i = 0; i < 4; ++i) EXPECT_FALSE(Unread(i)) << i;
 }
 
+TEST_F(ArticlePaneTestWithGroup, PlusUnfoldsTheThreadInTheArticleListBesideThePane) {
+  ParamTable::SetInt(kParamBrowserCollapseThreads, 1);
+  MakePane(false);
+  auto* listPane = new ArticleListPane(browser.get());
+  listPane->setGeometry(0, 0, 520, 100);
+  listPane->ShowArticleList(listId, false);
+  ASSERT_EQ(listPane->ListView().GetCount(), 2);
+  Show(1);
+  pane->Viewer().setFocus();
+  testkit::SendKey(&pane->Viewer(), Qt::Key_Plus, Qt::NoModifier, "+");
+  EXPECT_EQ(listPane->ListView().GetCount(), 4);
+  testkit::SendKey(&pane->Viewer(), Qt::Key_Minus, Qt::NoModifier, "-");
+  EXPECT_EQ(listPane->ListView().GetCount(), 2);
+}
+
 TEST_F(ArticlePaneTestWithGroup, DetailShowsTheRecordInsteadOfTheStateText) {
   ParamTable::SetInt(kParamDebuggingShowArticleDetail, 1);
   MakePane();
@@ -271,7 +287,7 @@ TEST_F(ArticlePaneTestWithGroup, NewQuotedColourRecoloursTheShownArticle) {
   ArticleViewer& viewer = pane->Viewer();
   viewer.EnsureLayout();
   ParamTable::SetColor(kParamColorsArticleQuotedColor, MakeColor(200, 10, 20));
-  viewer.OnSettingsChanged(SetN(kParamColorsArticleQuotedColor, true));
+  pane->OnSettingsChanged(SetN(kParamColorsArticleQuotedColor, true));
   EXPECT_EQ(viewer.RowColour(1), QColor(200, 10, 20));
   EXPECT_NE(viewer.RowColour(0), QColor(200, 10, 20));
 }

@@ -51,8 +51,12 @@ void ArticlePaneTest::StoreBody(std::int32_t index, const std::string& whole) {
   list->StoreBody(index, std::move(writer));
 }
 
-void ArticlePaneTest::MakePane() {
-  browser = std::make_unique<ArticleTestBrowser>();
+void ArticlePaneTest::MakePane(bool linked) {
+  if (linked) {
+    browser = std::make_unique<ArticleTestBrowser>();
+  } else {
+    browser = std::make_unique<ArticleTestHost>();
+  }
   services = std::make_unique<ArticleTestServices>(browser->calls);
   SetListPaneServices(services.get());
   browser->resize(520, 340);

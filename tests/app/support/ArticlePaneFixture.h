@@ -15,7 +15,7 @@
 #include "support/GroupDbFixture.h"
 
 // The browser around the pane: answers as set, records what it is asked.
-class ArticleTestBrowser : public QWidget, public PaneHost, public ArticlePaneLink {
+class ArticleTestHost : public QWidget, public PaneHost {
  public:
   bool ChangeActivePane(Pane* pane) override {
     if (pane == active) return false;
@@ -43,13 +43,17 @@ class ArticleTestBrowser : public QWidget, public PaneHost, public ArticlePaneLi
   void FocusPane(int index) override { calls.push_back("focus pane " + std::to_string(index)); }
   void UpdateCaption() override {}
 
-  void ThreadCommand(int command, std::int32_t index) override {
-    calls.push_back("thread " + std::to_string(command) + " at " + std::to_string(index));
-  }
-
   Pane* active = nullptr;
   bool zoomed = false;
   std::vector<std::string> calls;
+};
+
+// The same with a link of its own for the thread commands.
+class ArticleTestBrowser : public ArticleTestHost, public ArticlePaneLink {
+ public:
+  void ThreadCommand(int command, std::int32_t index) override {
+    calls.push_back("thread " + std::to_string(command) + " at " + std::to_string(index));
+  }
 };
 
 // The parts around the panes: online as set; the menus it is asked for
@@ -84,7 +88,8 @@ class ArticlePaneTest : public GroupDbTest {
   // Fetches the articles (numbers 1 ..) into the group's list, in threads.
   void Fetch(const std::vector<ViewerTestArticle>& articles);
   void StoreBody(std::int32_t index, const std::string& whole);
-  void MakePane();
+  // linked: the browser takes the thread commands itself.
+  void MakePane(bool linked = true);
   void Show(std::int32_t index);
   // The viewer's text.
   std::string Text() const;
@@ -93,7 +98,7 @@ class ArticlePaneTest : public GroupDbTest {
   DocId listId;
   std::unique_ptr<ArticleListView> listView;
   ArticleList* list = nullptr;
-  std::unique_ptr<ArticleTestBrowser> browser;
+  std::unique_ptr<ArticleTestHost> browser;
   std::unique_ptr<ArticleTestServices> services;
   ArticlePane* pane = nullptr;
   // A control of another pane, to take the focus away from the article.
