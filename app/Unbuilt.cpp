@@ -10,7 +10,7 @@ LayoutDialogHook& LayoutHook() {
 }  // namespace
 
 void ShowUnbuilt(const std::string& feature) {
-  MessageBoxText(MB_OK | MB_ICONINFORMATION, 0, nullptr, feature + " is not built yet.");
+  MessageBoxText(MB_OK | MB_ICONINFORMATION, 0, kAppCaption, feature + " is not built yet.");
 }
 
 void SetLayoutDialogHook(LayoutDialogHook hook) { LayoutHook() = std::move(hook); }

@@ -1,7 +1,8 @@
 #pragma once
 // Features of the program that are not built yet are reached through small
-// hooks whose default says so plainly in a message box.  The program
-// installs the real feature in the hook once it exists.
+// hooks whose default says so plainly in a message box.  Their commands
+// exist and are enabled as they will be.  The program installs the real
+// feature in the hook once it exists.
 #include <functional>
 #include <string>
 
