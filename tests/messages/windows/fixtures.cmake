@@ -1,0 +1,8 @@
+# The composition window's tests use the outbox fixture of the messages'
+# tests and the article-list fixture of the dialogs' tests.
+foreach(src ${test_sources})
+  get_filename_component(name ${src} NAME_WE)
+  target_sources(messages_windows_${name} PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/messages/support/OutBoxFixture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/support/ArticleListFixture.cpp)
+endforeach()
