@@ -60,6 +60,7 @@ MsgWin* MsgWin::OpenOrActivate(std::uint32_t key, std::int32_t index, bool isMai
   else
     sub->show();
   area->setActiveSubWindow(sub);
+  win->client_->SetFocusAtStart();
   return win;
 }
 

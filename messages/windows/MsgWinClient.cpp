@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 
 #include "database/text/TextBuf.h"
@@ -17,6 +18,7 @@
 #include "messages/windows/MsgEdit.h"
 #include "msgformat/ADRSParser.h"
 #include "msgformat/MsgFields.h"
+#include "platform/qt/AnsiText.h"
 #include "toolkit/ControlText.h"
 #include "toolkit/FComboBox.h"
 #include "toolkit/FEdit.h"
@@ -112,6 +114,7 @@ void MsgWinClient::SetupWindow() {
   Item(kComposeValue)->installEventFilter(watch);
   focusWatch_ = watch;
   SetupFields();
+  SetHeaderListTabStops(*list_);
   SetupRows();
   SetupSignatures();
   ShowAllFieldsPart(allFields_);
@@ -170,10 +173,9 @@ void MsgWinClient::RefreshRow(int listRow) {
   const std::string text =
       FormatString("%s\t%s\t%s", MsgFields::FieldName(form_.rows[r].field).c_str(),
                    useDefault_[r] ? "Default" : "", values_[r].c_str());
-  const int selected = list_->GetSelIndex();
-  list_->DeleteString(listRow);
-  list_->InsertString(text, listRow);
-  if (selected >= 0) list_->SetSelIndex(selected);
+  // In place: taking the entry out would move the selection and come back
+  // here as a selection change.
+  if (QListWidgetItem* item = list_->List()->item(listRow)) item->setText(FromAnsi(text));
 }
 
 void MsgWinClient::ShowRow(int listRow) {

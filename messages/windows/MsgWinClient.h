@@ -62,6 +62,8 @@ class MsgWinClient : public FDialog, public CommandTarget {
   // store it again.
   bool IsBusy() const;
   void UpdateSendButtons();
+  // The first field when blank, else Subject when blank, else the text.
+  void SetFocusAtStart();
 
   std::string Caption() const;
   std::uint32_t Key() const;
@@ -85,7 +87,6 @@ class MsgWinClient : public FDialog, public CommandTarget {
   void SetupFields();
   void SetupRows();
   void SetupSignatures();
-  void SetFocusAtStart();
   void ShowRow(int listRow);
   void RefreshRow(int listRow);
   void StoreValueEdit();

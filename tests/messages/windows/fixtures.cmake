@@ -6,3 +6,10 @@ foreach(src ${test_sources})
     ${CMAKE_CURRENT_SOURCE_DIR}/messages/support/OutBoxFixture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/support/ArticleListFixture.cpp)
 endforeach()
+
+# The windows are driven with real key and mouse events.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+foreach(src ${test_sources})
+  get_filename_component(name ${src} NAME_WE)
+  target_link_libraries(messages_windows_${name} PRIVATE Qt6::Test)
+endforeach()
