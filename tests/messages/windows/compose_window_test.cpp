@@ -233,3 +233,23 @@ TEST_F(ComposeWindowTest, AttachmentFromTheFileDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draws both forms into the build folder for review by eye.
+TEST_F(ComposeWindowTest, RendersBothForms) {
+  ParamTable::SetInt(kParamMessageAllFields, 1);
+  MsgFields article = Article("Re: Question");
+  article.Set(kFieldXCcAuthorTo, "A Poster <poster@example.com>");
+  for (bool isMail : {false, true}) {
+    MsgWin* win = Open(isMail, isMail ? Email("Re: Question") : article,
+                       "A Poster wrote:\r\n\r\n>Quoted line\r\n\r\nMy answer.\r\n");
+    QApplication::processEvents();
+    const QString name = isMail ? "compose-mail.png" : "compose-news.png";
+    EXPECT_TRUE(area.grab().save(name)) << name.toStdString();
+    win->CloseNow();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
