@@ -6,9 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "dialogs/LayoutButtons.h"
 #include "toolkit/FDialog.h"
-
-class LayoutButtons;
 
 inline constexpr int kBrowserLayoutDlg = 20569;
 
