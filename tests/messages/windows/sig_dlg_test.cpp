@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "database/articles/GroupProps.h"
+#include "dialogs/support/ScriptedChooser.h"
 #include "foundation/ParamTable.h"
 #include "messages/SignatureTable.h"
 #include "messages/windows/SigDlg.h"
@@ -241,6 +242,33 @@ TEST_F(SigDlgTest, TypingAFileNameShowsTheFileByItsKind) {
     testkit::Click(W(d, 1));
   });
   EXPECT_EQ(SigDat(), "X-Signature: Joe\r\nX-Signature-File: " + deep + "\r\n\r\n.\r\n");
+}
+
+// Browse offers text files from the remembered directory; the chosen file
+// is shown and stored, and its directory remembered.
+TEST_F(SigDlgTest, BrowsePointsTheSignatureAtTheChosenFile) {
+  const std::string file = home.File("chosen.txt");
+  WriteFile(file, "Chosen\n");
+  Seed({Signature("Joe", "Inline\r\n", "")});
+  ScriptedChooser chooser([&](FileDialogSession& session) { return session.Submit(file, 1); });
+  SigDlg d(nullptr);
+  testkit::RunModalWith(d, [&] {
+    testkit::Click(W(d, SigDlg::kBrowseId));
+    testkit::Pump();
+    EXPECT_EQ(d.GetDlgItemString(106), file);
+    EXPECT_EQ(d.GetDlgItemString(109), "Chosen\r\n");
+    testkit::Click(W(d, 1));
+  });
+  ASSERT_EQ(chooser.seen.size(), 1u);
+  EXPECT_EQ(chooser.seen[0].title, "Select Signature File");
+  EXPECT_EQ(chooser.seen[0].helpId, 20678);
+  EXPECT_FALSE(chooser.seen[0].save);
+  EXPECT_EQ(chooser.seen[0].filters,
+            (std::vector<std::string>{"Text Files (*.txt)", "All Files (*)"}));
+  EXPECT_EQ(SigDat(), "X-Signature: Joe\r\nX-Signature-File: " + file + "\r\n\r\n.\r\n");
+  // The remembered text starts with the directory the file came from.
+  const std::string dir = home.Path().substr(0, home.Path().size() - 1);
+  EXPECT_EQ(ParamTable::GetString(kParamDirectoriesSignatures).rfind(dir, 0), 0u);
 }
 
 // A pipe named as the file is never opened for reading, so typing its name
