@@ -15,6 +15,7 @@
 
 #include "foundation/IniAccess.h"
 #include "foundation/ParamTable.h"
+#include "foundation/SetN.h"
 #include "messages/support/OutBoxFixture.h"
 #include "messages/windows/OutBoxClient.h"
 #include "messages/windows/OutBoxColumns.h"
@@ -122,6 +123,15 @@ TEST_F(OutBoxWinTest, ListsEveryMessageWithItsStateColour) {
     EXPECT_EQ(CountColour(c, row, red), 0) << row;
     EXPECT_GT(CountColour(c, row, blue), 0) << row;
   }
+
+  // A colour changed in the settings shows at once.
+  ParamTable::SetColor(kParamColorsBrowserUnreadColor, MakeColor(0, 160, 0));
+  SetN changed;
+  changed.Add(kParamColorsBrowserUnreadColor);
+  c->SettingsChanged(changed);
+  testkit::Pump();
+  EXPECT_GT(CountColour(c, 0, QColor(0, 160, 0)), 0);
+  EXPECT_EQ(CountColour(c, 0, red), 0);
 
   // A message stored while the window is open joins the list.
   Compose(true, false, SAVE_KEEP, "Late");
