@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 
-#include "database/docview/ChangeList.h"
 #include "foundation/AbsDate.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"

@@ -242,6 +242,9 @@ TEST_F(SigDlgTest, TypingAFileNameShowsTheFileByItsKind) {
     testkit::Click(W(d, 1));
   });
   EXPECT_EQ(SigDat(), "X-Signature: Joe\r\nX-Signature-File: " + deep + "\r\n\r\n.\r\n");
+  SignatureTable reloaded;
+  ASSERT_NE(reloaded.Find("Joe"), nullptr);
+  EXPECT_EQ(reloaded.Find("Joe")->FileName(), deep);
 }
 
 // Browse offers text files from the remembered directory; the chosen file
