@@ -51,9 +51,10 @@ void SigDlg::SetupWindow() {
     AddDefaultName(sig->Name());
   }
   defaults_->SetItemData(defaults_->AddString(kNoneEntry), kNoneMark);
-  const std::string chosen = DefGroupProps::Instance().GetSignatureName();
-  if (FindDefaultEntry(chosen, kNameMark) >= 0)
-    SelectDefaultEntry(chosen, kNameMark);
+  // The table's own spelling of the name: the properties may differ in case.
+  const Signature* chosen = table_.Find(DefGroupProps::Instance().GetSignatureName());
+  if (chosen)
+    SelectDefaultEntry(chosen->Name(), kNameMark);
   else
     SelectDefaultEntry(kNoneEntry, kNoneMark);
   current_ = names_->GetCount() > 0 ? 0 : -1;

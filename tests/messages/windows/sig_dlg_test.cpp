@@ -182,7 +182,8 @@ TEST_F(SigDlgTest, AddEditRenameDeleteAndOkSaveTheTableAndTheDefault) {
 }
 
 TEST_F(SigDlgTest, DeletingTheDefaultChoosesNoneAndCancelKeepsEverything) {
-  Seed({Signature("Ann", "A\r\n", ""), Signature("Bob", "B\r\n", "")}, "Bob");
+  // The default is found whatever the case of its name in the properties.
+  Seed({Signature("Ann", "A\r\n", ""), Signature("Bob", "B\r\n", "")}, "BOB");
   const std::string before = SigDat();
   {
     SigDlg d(nullptr);
@@ -197,7 +198,7 @@ TEST_F(SigDlgTest, DeletingTheDefaultChoosesNoneAndCancelKeepsEverything) {
     });
   }
   EXPECT_EQ(SigDat(), before);
-  EXPECT_EQ(DefGroupProps::Instance().GetSignatureName(), "Bob");
+  EXPECT_EQ(DefGroupProps::Instance().GetSignatureName(), "BOB");
 
   SigDlg d(nullptr);
   testkit::RunModalWith(d, [&] {
