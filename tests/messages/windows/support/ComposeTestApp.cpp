@@ -1,4 +1,4 @@
-// Every test program of the composition window runs with one application object, made
+// Every test program of the message windows runs with one application object, made
 // before the first test and gone after the last.
 #include <gtest/gtest.h>
 
