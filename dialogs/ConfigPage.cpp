@@ -1,0 +1,25 @@
+#include "dialogs/ConfigPage.h"
+
+#include <algorithm>
+
+#include "toolkit/NumEdit.h"
+#include "toolkit/RadioGroup.h"
+
+void ConfigPage::TakeCheck(bool checked, PrefInt& field) {
+  if (checked != (field.Get() != 0)) field.Set(checked ? 1 : 0);
+}
+
+void ConfigPage::ReadNumber(const NumEdit& edit, PrefInt& field) {
+  auto clamp = [&edit](std::int32_t v) { return std::clamp(v, edit.Min(), edit.Max()); };
+  std::int32_t shown = clamp(field.Get());
+  std::int32_t typed = edit.GetValue();
+  if (typed == shown) return;
+  field.Set(static_cast<std::int16_t>(clamp(typed)));
+}
+
+void ConfigPage::ReadRadio(const RadioGroup& group, PrefInt& field) {
+  int shown = field.Get() < 0 ? -1 : std::min<int>(field.Get(), group.Count() - 1);
+  int checked = group.GetChecked();
+  if (checked < 0 || checked == shown) return;
+  field.Set(static_cast<std::int16_t>(checked));
+}
