@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QWidget>
+
 #include "toolkit/NumEdit.h"
 #include "toolkit/RadioGroup.h"
 
@@ -22,4 +24,16 @@ void ConfigPage::ReadRadio(const RadioGroup& group, PrefInt& field) {
   int checked = group.GetChecked();
   if (checked < 0 || checked == shown) return;
   field.Set(static_cast<std::int16_t>(checked));
+}
+
+NumEdit* ConfigPage::Number(int id, std::int32_t min, std::int32_t max, int textLimit) {
+  auto* edit = new NumEdit(this, id, false, min, max, textLimit);
+  KeepNarrow(edit);
+  return edit;
+}
+
+void ConfigPage::SetupWindow() {
+  TPropertyPage::SetupWindow();
+  for (NumEdit* edit : narrow_)
+    if (QWidget* w = edit->Widget()) w->setMaximumWidth(std::max(w->minimumWidth(), 1));
 }

@@ -5,6 +5,9 @@
 // left or the sheet is confirmed (ReadControls), and writes the fields the
 // user changed when the sheet tells it to save, after OK.  A page the user
 // never opened writes nothing.
+#include <cstdint>
+#include <vector>
+
 #include "dialogs/PrefField.h"
 #include "toolkit/PropertyPage.h"
 
@@ -32,8 +35,17 @@ class ConfigPage : public TPropertyPage {
   static void ReadRadio(const RadioGroup& group, PrefInt& field);
 
  protected:
+  // A number edit of the page; it is drawn no wider than its description
+  // asks, as a short number needs no more.
+  NumEdit* Number(int id, std::int32_t min, std::int32_t max, int textLimit);
+  void KeepNarrow(NumEdit* edit) { narrow_.push_back(edit); }
+  void SetupWindow() override;
+
   void ShowCheck(int id, const PrefInt& field) { CheckDlgItem(id, field.Get() ? 1 : 0); }
   void ReadCheck(int id, PrefInt& field) { TakeCheck(IsDlgItemChecked(id), field); }
   // The edit's text as typed, untrimmed.
   void ReadText(int id, PrefString& field) { field.Set(GetDlgItemString(id)); }
+
+ private:
+  std::vector<NumEdit*> narrow_;
 };

@@ -10,10 +10,10 @@ constexpr int kMaxNestLevel = 15;
 
 DisplayPage::DisplayPage()
     : ConfigPage(kDialogId),
-      scrollMarginEdit_(new NumEdit(this, 103, false, 0, 32767, 0)),
-      followUpIndentEdit_(new NumEdit(this, 104, false, 0, 32767, 0)),
-      maxNestLevelEdit_(new NumEdit(this, 107, false, 0, kMaxNestLevel, 0)),
-      tabSpacingEdit_(new NumEdit(this, 109, false, 0, 32767, 0)) {}
+      scrollMarginEdit_(Number(103, 0, 32767, 0)),
+      followUpIndentEdit_(Number(104, 0, 32767, 0)),
+      maxNestLevelEdit_(Number(107, 0, kMaxNestLevel, 0)),
+      tabSpacingEdit_(Number(109, 0, 32767, 0)) {}
 
 void DisplayPage::SetupWindow() {
   ConfigPage::SetupWindow();

@@ -11,12 +11,15 @@ constexpr int kOnlineDefaultTimeout = 300;
 OnlinePage::OnlinePage()
     : ConfigPage(kDialogId),
       autoViewGroup_(this, 101, 3),
-      retryAttemptsEdit_(new NumEdit(this, 113, false, 0, 32767, kFiveCharacters)),
-      retryPauseEdit_(new NumEdit(this, 114, false, 0, 32767, kFiveCharacters)),
+      retryAttemptsEdit_(Number(113, 0, 32767, kFiveCharacters)),
+      retryPauseEdit_(Number(114, 0, 32767, kFiveCharacters)),
       autoDisconnect_(new TimeParamControl(this, 105, 108, kParamOnlineAutoDisconnect,
                                            kParamOnlineNoActivityTimeout)),
       keepAlive_(new TimeParamControl(this, 106, 109, kParamOnlineSendKeepAliveMsgs,
-                                      kParamOnlineKeepAlivePeriod)) {}
+                                      kParamOnlineKeepAlivePeriod)) {
+  KeepNarrow(autoDisconnect_->Edit());
+  KeepNarrow(keepAlive_->Edit());
+}
 
 void OnlinePage::SetupWindow() {
   ConfigPage::SetupWindow();

@@ -8,7 +8,7 @@ constexpr int kIntroductionLimit = 199;
 }  // namespace
 
 MessagesPage::MessagesPage()
-    : ConfigPage(kDialogId), lineLengthEdit_(new NumEdit(this, 105, false, 10, 1000, 0)) {}
+    : ConfigPage(kDialogId), lineLengthEdit_(Number(105, 10, 1000, 0)) {}
 
 void MessagesPage::SetupWindow() {
   ConfigPage::SetupWindow();
@@ -51,7 +51,7 @@ void MessagesPage::SaveSettings() {
 AttachmentsPage::AttachmentsPage()
     : ConfigPage(kDialogId),
       partitionGroup_(this, 101, 2),
-      linesEdit_(new NumEdit(this, 104, false, 100, 32767, 0)),
+      linesEdit_(Number(104, 100, 32767, 0)),
       textGroup_(this, 105, 3) {}
 
 void AttachmentsPage::SetupWindow() {
