@@ -37,3 +37,14 @@ void ConfigPage::SetupWindow() {
   for (NumEdit* edit : narrow_)
     if (QWidget* w = edit->Widget()) w->setMaximumWidth(std::max(w->minimumWidth(), 1));
 }
+
+std::string ConfigPage::OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one break
+    line += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return line;
+}

@@ -6,6 +6,7 @@
 // user changed when the sheet tells it to save, after OK.  A page the user
 // never opened writes nothing.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "dialogs/PrefField.h"
@@ -43,8 +44,10 @@ class ConfigPage : public TPropertyPage {
 
   void ShowCheck(int id, const PrefInt& field) { CheckDlgItem(id, field.Get() ? 1 : 0); }
   void ReadCheck(int id, PrefInt& field) { TakeCheck(IsDlgItemChecked(id), field); }
-  // The edit's text as typed, untrimmed.
-  void ReadText(int id, PrefString& field) { field.Set(GetDlgItemString(id)); }
+  // The edit's text as typed, untrimmed; a line break pasted into the
+  // one-line edit becomes a blank, since a setting cannot hold it.
+  void ReadText(int id, PrefString& field) { field.Set(OneLine(GetDlgItemString(id))); }
+  static std::string OneLine(const std::string& text);
 
  private:
   std::vector<NumEdit*> narrow_;

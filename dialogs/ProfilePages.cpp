@@ -46,7 +46,7 @@ bool UserPage::ReadControls() {
   ReadCheck(105, doAuthorization_);
   ReadText(106, userName_);
   ReadCheck(108, savePassword_);
-  password_.Set(GetDlgItemString(109));
+  password_.Set(OneLine(GetDlgItemString(109)));
   return true;
 }
 

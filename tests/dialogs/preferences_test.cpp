@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -453,6 +454,22 @@ TEST_F(PreferencesTest, TheHelpIsThatOfThePageInFront) {
     Click(Sheet().Item(IDCANCEL));
   });
   EXPECT_EQ(help.ids, (std::vector<int>{20702, 20673}));
+}
+
+// The file cannot hold a line break: one pasted into a one-line edit must
+// not make the save fail after the sheet has closed, losing every change.
+TEST_F(PreferencesTest, APastedLineBreakIsStoredAsABlank) {
+  int result = Run([this] {
+    QApplication::clipboard()->setText("Line one\r\nLine two");
+    TPropertyPage* page = Open(kUser);
+    page->FocusDlgItem(104);
+    SendKey(page->Item(104), Qt::Key_V, Qt::ControlModifier);
+    Pump();
+    PressOk();
+  });
+  ASSERT_EQ(result, IDOK);
+  Reopen();
+  EXPECT_EQ(ParamTable::GetString(kParamProfileOrganization), "Line one Line two");
 }
 
 }  // namespace
