@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -226,6 +227,20 @@ TEST_F(SaveAttachmentDlgTest, RowsFollowTheListAndEnterLaunches) {
   EXPECT_EQ(Saved(), bytes_);
   ASSERT_EQ(desktop_->launched.size(), 1u);
   EXPECT_EQ(desktop_->launched[0]->FileCount(), 1);
+}
+
+// The dialog with its rows drawn to dialogs/20644-save-attachment.png beside
+// the other dialogs' pictures, for review.
+TEST_F(SaveAttachmentDlgTest, RendersWithItsRows) {
+  ArticleList& list = Halves();
+  bool saved = false;
+  WhenOpen([&](QDialog* dialog) {
+    QDir().mkpath("dialogs");
+    saved = dialog->grab().save("dialogs/20644-save-attachment.png");
+    Key(dialog, Qt::Key_Escape);
+  });
+  desktop_->RunSaveAttachmentDlg(list, Chosen(list, {"<s1@x>", "<s2@x>", "<s3@x>"}));
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(SaveAttachmentDlgTest, EscapeSavesNothing) {
