@@ -6,10 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "dialogs/ArticlePrintout.h"
 #include "dialogs/PrintPrintout.h"
@@ -56,6 +58,10 @@ class PrintingTest : public ArticleListTest {
     });
   }
   void TearDown() override {
+    // VOREL_PRINT_SHOTS=<dir> keeps each test's last PDF there, to look at.
+    if (const char* keep = std::getenv("VOREL_PRINT_SHOTS"); keep && durable::Exists(pdf))
+      QFile::copy(QString::fromStdString(pdf),
+                  QString("%1/%2.pdf").arg(keep, testing::UnitTest::GetInstance()->current_test_info()->name()));
     SetPrintDialogRunner({});
     SetPrintPageObserver({});
     ArticleListTest::TearDown();
