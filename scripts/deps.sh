@@ -6,7 +6,7 @@ SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 pkgs=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-14-dev python3-aiosmtpd)
+      clang libclang-rt-14-dev python3-aiosmtpd poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do installed "$p" || missing+=("$p"); done
 updated=0

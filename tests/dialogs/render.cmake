@@ -25,3 +25,11 @@ if(TARGET dialogs_refresh_layout_font_test)
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/LineServer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/GroupFileEntry.cpp)
 endif()
+
+# Page Setup.
+add_executable(dialogs_render_page_setup ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_page_setup.cpp)
+target_link_libraries(dialogs_render_page_setup PRIVATE dialogs platform_qt)
+target_compile_definitions(dialogs_render_page_setup
+  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
+add_test(NAME dialogs_render_page_setup COMMAND dialogs_render_page_setup)
+set_tests_properties(dialogs_render_page_setup PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
