@@ -162,6 +162,16 @@ void NewsReaderMainWin::RegisterCommands() {
   Commands().On(CM_ABOUT, [this](int) { CmAbout(); });
   Commands().On(CM_PRINT_SETUP, [](int) { OpenUnbuilt("Printing"); });
   Commands().On(CM_EXIT, [this](int) { close(); });
+  // The workspace's commands answer from the frame too, when the focus is
+  // on no child (the client is inside the frame, not on its chain).
+  for (int id : {CM_OPEN_BROWSER, CM_OPEN_OUTBOX, CM_OPEN_LOG, CM_CLOSE_ACTIVE_CHILD, CM_CASCADE_CHILDREN,
+                 CM_TILE_CHILDREN_VERT, CM_TILE_CHILDREN_HORIZ, CM_ARRANGE_ICONS, CM_CLOSE_CHILDREN})
+    Commands().On(
+        id, [this](int command) { CommandChain::Execute(command, client_); },
+        [this](CommandEnabler& ce) {
+          CommandEnabler answer = CommandChain::Query(ce.Id(), client_);
+          ce.Enable(answer.IsEnabled());
+        });
   Commands().On(CM_TOGGLE_DEBUG_MENU, [](int) {
     ParamTable::SetInt(kParamDebuggingEnableMenu, ParamTable::GetInt(kParamDebuggingEnableMenu) ? 0 : 1);
   });
