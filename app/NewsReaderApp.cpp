@@ -132,7 +132,10 @@ void NewsReaderApp::InitMainWindow() {
   taskHost_->SetMainWindow(mainFrame_);
   attachments_ = std::make_unique<DesktopAttachmentHost>(mainFrame_);
   SetAttachmentHost(attachments_.get());
-  mainFrame_->Start();
+}
+
+void NewsReaderApp::StartMainWindow() {
+  if (mainFrame_) mainFrame_->Start();
 }
 
 NewsReaderMainWin* NewsReaderApp::MainFrame() const { return mainFrame_; }

@@ -51,6 +51,8 @@ class NewsReaderApp : public QObject, public CommandTarget {
 
   // Creates the main frame and makes it the main window.
   void InitMainWindow();
+  // The frame's set-up: hidden behind the splash, the first browser open.
+  void StartMainWindow();
 
   // Whether the program may close; quiet is the session's end: no purge
   // question and help stays.  On true the settings are flushed, the

@@ -57,6 +57,7 @@ std::unique_ptr<ProgramRun> StartProgram(const std::vector<std::string>& args, c
     if (ParamTable::GetInt(kParamDebuggingEnableTrace))
       run->docMgr_->SetTraceSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     run->app_->InitMainWindow();
+    run->app_->StartMainWindow();
     run->instance_->OnRaiseRequest([] { BringToFront(GetMainWindow()); });
   } catch (const std::exception& error) {
     ShowFatal(error);
