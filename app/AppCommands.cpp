@@ -41,7 +41,7 @@ void CheckSetting(CommandEnabler& ce, int index) {
 
 // Commands whose windows are not built yet: each says so when chosen.
 void OnUnbuilt(CommandTable& t, int id, const char* feature) {
-  t.On(id, [name = std::string(feature)](int) { OpenUnbuilt(name); });
+  t.On(id, [name = std::string(feature)](int) { ShowUnbuilt(name); });
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ QMdiSubWindow* NewsReaderMDIClient::AddChild(QWidget* child) {
 
 void NewsReaderMDIClient::CmOpenBrowser() {
   if (!BrowserOpener()) {
-    OpenUnbuilt("The newsgroup browser");
+    ShowUnbuilt("The newsgroup browser");
     return;
   }
   BrowserOpener()(*this);
@@ -88,7 +88,7 @@ void NewsReaderMDIClient::OpenSingle(QPointer<QWidget>& window, const ChildMaker
     return;
   }
   if (!maker) {
-    OpenUnbuilt(feature);
+    ShowUnbuilt(feature);
     return;
   }
   window = maker(*this);

@@ -52,7 +52,7 @@ NewsReaderMainWin::FirstRunStep& FirstRun() {
 
 // Until the setup dialog exists, an empty news server is all it can report.
 int DefaultFirstRun(QWidget*) {
-  if (ParamTable::GetString(kParamServersNewsServer).empty()) OpenUnbuilt("The first-run setup");
+  if (ParamTable::GetString(kParamServersNewsServer).empty()) ShowUnbuilt("The first-run setup");
   return 1;
 }
 
@@ -160,7 +160,7 @@ void NewsReaderMainWin::BuildStatusBar() {
 void NewsReaderMainWin::RegisterCommands() {
   Commands().On(CM_SPLASH_DONE, [this](int) { CmSplashDone(); });
   Commands().On(CM_ABOUT, [this](int) { CmAbout(); });
-  Commands().On(CM_PRINT_SETUP, [](int) { OpenUnbuilt("Printing"); });
+  Commands().On(CM_PRINT_SETUP, [](int) { ShowUnbuilt("Printing"); });
   Commands().On(CM_EXIT, [this](int) { close(); });
   // The workspace's commands answer from the frame too, when the focus is
   // on no child (the client is inside the frame, not on its chain).
@@ -413,6 +413,6 @@ void ShowContextMenu(int menuId, const QPoint& screenPoint) {
 }
 
 QPrinter* GetPrinter() {
-  OpenUnbuilt("Printing");
+  ShowUnbuilt("Printing");
   return nullptr;
 }

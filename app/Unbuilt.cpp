@@ -4,6 +4,10 @@
 #include "platform/MessageBoxHost.h"
 
 namespace {
+LayoutDialogHook& LayoutHook() {
+  static LayoutDialogHook hook;
+  return hook;
+}
 UnbuiltHook& Hook() {
   static UnbuiltHook hook;
   return hook;
@@ -12,11 +16,18 @@ UnbuiltHook& Hook() {
 
 void SetUnbuiltHook(UnbuiltHook hook) { Hook() = std::move(hook); }
 
-void OpenUnbuilt(const std::string& feature) {
+void ShowUnbuilt(const std::string& feature) {
   if (Hook()) {
     Hook()(feature);
     return;
   }
-  MessageBoxText(MB_OK | MB_ICONINFORMATION, 0, nullptr,
-                 feature + " is not built yet in this version of Marivel.");
+  MessageBoxText(MB_OK | MB_ICONINFORMATION, 0, kAppCaption, feature + " is not built yet.");
+}
+
+void SetLayoutDialogHook(LayoutDialogHook hook) { LayoutHook() = std::move(hook); }
+
+bool RunBrowserLayoutDlg(QWidget* owner, int& arrangement, int& paneOrder) {
+  if (LayoutHook()) return LayoutHook()(owner, arrangement, paneOrder);
+  ShowUnbuilt("The Window Layout dialog");
+  return false;
 }

@@ -1,14 +1,21 @@
 #pragma once
-// Commands whose windows come later (composition, preferences, group
-// properties, fonts, page setup, printing) reach them through this hook.
-// Until a real one is installed the hook says plainly that the feature is
-// not built yet: nothing pretends to work.
+// Features of the program that are not built yet are reached through small
+// hooks whose default says so plainly in a message box.  Their commands
+// exist and are enabled as they will be.  The program installs the real
+// feature in the hook once it exists.
 #include <functional>
 #include <string>
 
-using UnbuiltHook = std::function<void(const std::string& feature)>;
+class QWidget;
 
-// An empty hook restores the default message box.
+// "<feature> is not built yet." in a message box, or the installed hook.
+void ShowUnbuilt(const std::string& feature);
+// Tests may watch the requests; an empty hook restores the message box.
+using UnbuiltHook = std::function<void(const std::string& feature)>;
 void SetUnbuiltHook(UnbuiltHook hook);
-// The feature's name as the user knows it ("Preferences", "Printing").
-void OpenUnbuilt(const std::string& feature);
+
+// The window layout dialog: true when OK was chosen (arrangement and pane
+// order hold the choice).
+using LayoutDialogHook = std::function<bool(QWidget* owner, int& arrangement, int& paneOrder)>;
+void SetLayoutDialogHook(LayoutDialogHook hook);
+bool RunBrowserLayoutDlg(QWidget* owner, int& arrangement, int& paneOrder);

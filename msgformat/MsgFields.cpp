@@ -87,22 +87,27 @@ bool MsgFields::AppliesTo(std::uint16_t i, std::uint16_t mask) {
 std::uint16_t MsgFields::IsRequired(std::uint16_t i) { return MsgFieldTable[CheckRow(i)].required; }
 
 void MsgFields::WriteField(std::ostream& out, std::uint16_t i, std::string_view value) {
-  out << MsgFieldTable[CheckRow(i)].name << ": ";
+  out << MsgFieldTable[CheckRow(i)].name << ": " << OneLineValue(value) << "\r\n";
+}
+
+std::string MsgFields::OneLineValue(std::string_view value) {
   // A CR or LF would end the line early and let the rest of the value be read
   // as a header line of its own (or end the header); a NUL ends the stored
   // text for the scanner.  A run of them becomes one blank, as an unfolded
   // line break would read.
+  std::string out;
+  out.reserve(value.size());
   std::size_t k = 0;
   while (k < value.size()) {
     std::size_t run = k;
     while (run < value.size() && !IsLineBreaking(value[run])) ++run;
-    out.write(value.data() + k, static_cast<std::streamsize>(run - k));
+    out.append(value.data() + k, run - k);
     if (run == value.size()) break;
-    out.put(' ');
+    out.push_back(' ');
     while (run < value.size() && IsLineBreaking(value[run])) ++run;
     k = run;
   }
-  out << "\r\n";
+  return out;
 }
 
 MsgFields::MsgFields() : x_(std::make_unique<MsgFieldsX>()) {}

@@ -27,6 +27,10 @@ class MsgFields {
   // must stay one line, so each run of CR, LF and NUL inside the value goes
   // out as one blank: the value can never start a header line of its own.
   static void WriteField(std::ostream& out, std::uint16_t i, std::string_view value);
+  // The value as one header line: each run of CR, LF and NUL becomes one
+  // blank, as WriteField writes it.  For values that come from outside (a
+  // stored article, an edit) before they are shown or kept.
+  static std::string OneLineValue(std::string_view value);
 
   MsgFields();  // every field absent
   MsgFields(const MsgFields& other);

@@ -394,7 +394,7 @@ TEST_F(FrameTest, CommandsNotBuiltSaySoAndNothingElse) {
   SetUnbuiltHook({});
   CommandChain::Execute(CM_PREFERENCES, &Frame());
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, "The Preferences dialog is not built yet in this version of Marivel.");
+  EXPECT_EQ(boxes.Boxes()[0].text, "The Preferences dialog is not built yet.");
 }
 
 TEST_F(FrameTest, ErrorsReachingTheLoopAreShownLiterally) {

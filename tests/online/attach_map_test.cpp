@@ -70,6 +70,8 @@ class AttachMapTest : public TaskMgrTest {
   }
   void TearDown() override {
     mgr_.reset();
+    // What was posted for launching holds views on the groups' lists.
+    attachments_.posted.clear();
     groups_.reset();
     TaskMgrTest::TearDown();
   }

@@ -12,6 +12,7 @@ void ScriptedOutBoxHost::OpenOrActivate(std::uint32_t key, std::int32_t index, b
   std::string subject;
   fields->Get(kFieldSubject, subject);
   opened.push_back({key, index, isMail, subject, std::string(text->Text())});
+  this->fields.push_back(*fields);
 }
 
 bool ScriptedOutBoxHost::Task(const char* kind, std::int32_t index) {

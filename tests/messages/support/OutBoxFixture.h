@@ -60,6 +60,7 @@ class ScriptedOutBoxHost : public OutBoxHost {
     std::string text;
   };
   std::vector<Opened> opened;
+  std::vector<MsgFields> fields;  // of each opened, in order
 
  private:
   bool Task(const char* kind, std::int32_t index);

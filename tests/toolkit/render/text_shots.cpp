@@ -2,6 +2,8 @@
 // message editor with its caret.
 #include <QApplication>
 #include <QVBoxLayout>
+#include <memory>
+#include <vector>
 
 #include "database/text/TextBuf.h"
 #include "render/ControlShots.h"
@@ -12,7 +14,8 @@ namespace {
 // The texts live as long as the program: the shots are grabbed after the
 // widgets are made.
 TextBuf* TextOf(const std::string& body) {
-  auto* text = new TextBuf;
+  static std::vector<std::unique_ptr<TextBuf>> texts;
+  auto* text = texts.emplace_back(std::make_unique<TextBuf>()).get();
   text->Clear();
   text->Append(body.data(), static_cast<std::uint32_t>(body.size()));
   return text;

@@ -1,0 +1,104 @@
+#include "app/ArticleViewer.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "foundation/ParamTable.h"
+#include "foundation/SetN.h"
+#include "toolkit/SafeCall.h"
+
+ArticleViewer::ArticleViewer(QWidget* parent, ArticleViewerOwner& owner)
+    : BigEdit(parent, true, ParamTable::GetInt(kParamArticleWordWrap) != 0,
+              SettingsAppearance(ParamTable::GetInt(kParamArticleUseFixedFont) != 0)),
+      owner_(owner),
+      fixedFont_(ParamTable::GetInt(kParamArticleUseFixedFont) != 0 ? 1 : 0) {}
+
+BigEdit::Appearance ArticleViewer::SettingsAppearance(bool fixedFont) {
+  Appearance look;
+  look.wrapColumn = 0;
+  look.tabSpacing = ParamTable::GetInt(kParamArticleTabSpacing);
+  look.font = ParamTable::GetArticleFont(fixedFont);
+  look.normalColour = ParamTable::GetColor(kParamColorsArticleNormalColor);
+  look.quotedColour = ParamTable::GetColor(kParamColorsArticleQuotedColor);
+  look.quoteMarkers = ParamTable::GetString(kParamArticleQuotedTextMarkers);
+  return look;
+}
+
+void ArticleViewer::ApplyAppearance() { SetAppearance(SettingsAppearance(FixedFont())); }
+
+void ArticleViewer::SetFixedFont(bool on) {
+  if (on == FixedFont()) return;
+  fixedFont_ = on ? 1 : 0;
+  ApplyAppearance();
+}
+
+void ArticleViewer::ShowText(TextBuf* text, bool keepPosition) {
+  if (!keepPosition || !text) {
+    SetText(text);
+    return;
+  }
+  const std::uint32_t anchor = OffsetOf(Anchor());
+  const std::uint32_t caret = OffsetOf(Caret());
+  const std::int32_t top = TopLine();
+  SetText(text);
+  EnsureLayout();
+  // Offsets past the new end mean the end.
+  SelectRange(anchor, caret);
+  ScrollTo(top);
+}
+
+void ArticleViewer::OnSettingsChanged(const SetN& changed) {
+  static constexpr int kUsed[] = {kParamArticleTabSpacing,        kParamArticleVariableFont,
+                                  kParamArticleFixedFont,         kParamArticleUseFixedFont,
+                                  kParamColorsArticleNormalColor, kParamColorsArticleQuotedColor,
+                                  kParamArticleQuotedTextMarkers};
+  for (int id : kUsed) {
+    if (changed.Contains(static_cast<std::uint32_t>(id))) {
+      // Another window may have switched the font in use.
+      fixedFont_ = ParamTable::GetInt(kParamArticleUseFixedFont) != 0 ? 1 : 0;
+      ApplyAppearance();
+      return;
+    }
+  }
+}
+
+void ArticleViewer::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    GuardedCall([&] { owner_.ViewerContextMenu(event->globalPosition().toPoint()); });
+    return;
+  }
+  BigEdit::mousePressEvent(event);
+}
+
+void ArticleViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    BigEdit::mouseDoubleClickEvent(event);
+    return;
+  }
+  GuardedCall([&] { owner_.ViewArticle(true); });
+}
+
+void ArticleViewer::focusInEvent(QFocusEvent* event) {
+  BigEdit::focusInEvent(event);
+  GuardedCall([&] { owner_.ViewerFocused(); });
+}
+
+int ArticleViewer::ThreadCommandOfKey(const QKeyEvent& event) {
+  const bool keypad = event.modifiers() & Qt::KeypadModifier;
+  const bool shift = event.modifiers() & Qt::ShiftModifier;
+  const bool ctrlOrAlt = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if (ctrlOrAlt) return 0;
+  // Keypad + and - (with Shift: all threads); typed "+" and "-" the thread.
+  if (event.key() == Qt::Key_Plus) return keypad && shift ? CM_EXPAND_ALL_THREADS : CM_EXPAND_THREAD;
+  if (event.key() == Qt::Key_Minus) return keypad && shift ? CM_COLLAPSE_ALL_THREADS : CM_COLLAPSE_THREAD;
+  return 0;
+}
+
+void ArticleViewer::keyPressEvent(QKeyEvent* event) {
+  if (const int command = ThreadCommandOfKey(*event)) {
+    GuardedCall([&] { owner_.ViewerThreadCommand(command); });
+    return;
+  }
+  BigEdit::keyPressEvent(event);
+}
