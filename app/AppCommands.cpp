@@ -1,9 +1,15 @@
 #include "app/AppCommands.h"
 
+#include "app/AppServices.h"
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMainWin.h"
 #include "app/Unbuilt.h"
 #include "database/groups/GroupFile.h"
+#include "dialogs/GroupPropsDlg.h"
+#include "dialogs/NewsFontDlg.h"
+#include "dialogs/Preferences.h"
+#include "dialogs/RefreshGroupsDlg.h"
+#include "messages/windows/SigDlg.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
@@ -16,6 +22,9 @@
 #include "toolkit/CommandChain.h"
 
 namespace {
+
+// The maker's support address for bug reports.
+constexpr char kBugReportRecipient[] = "marivel-support@telvo.example";
 
 void GetNewHeadersSubscribed(NewsReaderApp& app) {
   GroupFileView groups(app.Docs());
@@ -52,7 +61,7 @@ void RegisterAppCommands(CommandTable& t, NewsReaderApp& app) {
   t.On(CM_GET_MARKED_BODIES, [&app](int) { GetMarkedBodies(app); });
   t.On(CM_POST_AND_SEND, [&app](int) { OutBoxView(app.Docs()).SendQueued(); });
   t.On(CM_GET_NEW_GROUPS, [&tasks](int) { tasks.GetNewGroups(false, 0); });
-  OnUnbuilt(t, CM_REFRESH_GROUPS_LIST, "Refreshing the groups list");
+  t.On(CM_REFRESH_GROUPS_LIST, [&tasks](int) { ShowRefreshGroupsDlg(GetMainWindow(), tasks); });
   t.On(CM_STOP_ALL_TASKS, [&tasks](int) { tasks.StopAllTasks(); },
        [&tasks](CommandEnabler& ce) { ce.Enable(tasks.HasPendingTasks(true)); });
   t.On(CM_TOGGLE_ONLINE, [&tasks](int) { tasks.SetOnline(!tasks.IsOnline(), false); },
@@ -65,14 +74,16 @@ void RegisterAppCommands(CommandTable& t, NewsReaderApp& app) {
     ce.SetCheck(IsDebugLogOn());
   });
   t.On(CM_DEBUG_LOG_OPTIONS, [](int) { RunStartLogDlg(GetMainWindow()); });
-  OnUnbuilt(t, CM_NEW_ARTICLE, "The composition window");
-  OnUnbuilt(t, CM_NEW_EMAIL, "The composition window");
-  OnUnbuilt(t, CM_BUG_REPORT, "The composition window");
-  OnUnbuilt(t, CM_PREFERENCES, "The Preferences dialog");
-  OnUnbuilt(t, CM_SIGNATURES, "The Signatures dialog");
+  t.On(CM_NEW_ARTICLE, [](int) { ComposeNew(0); });
+  t.On(CM_NEW_EMAIL, [](int) { ComposeNew(1); });
+  t.On(CM_BUG_REPORT, [](int) {
+    ComposePresetEmail(kBugReportRecipient, "Bug Report (Marivel 1.0.82)");
+  });
+  t.On(CM_PREFERENCES, [](int) { ShowPreferences(GetMainWindow()); });
+  t.On(CM_SIGNATURES, [](int) { RunSignaturesDialog(GetMainWindow()); });
   for (int id : {CM_BROWSER_FONT, CM_SUBJECT_FONT, CM_VARIABLE_FONT, CM_FIXED_FONT})
-    OnUnbuilt(t, id, "The Fonts dialog");
-  OnUnbuilt(t, CM_DEFAULT_GROUP_PROPERTIES, "The group properties dialog");
+    t.On(id, [](int command) { ChooseFontSetting(GetMainWindow(), command); });
+  t.On(CM_DEFAULT_GROUP_PROPERTIES, [](int) { EditDefaultGroupProps(GetMainWindow()); });
   t.On(CM_PURGE_SUBSCRIBED_GROUPS, [&app](int) { GroupFileView(app.Docs()).PurgeSubscribed(); });
   t.On(CM_PURGE_ALL_GROUPS, [&app](int) { GroupFileView(app.Docs()).PurgeAll(true); });
   t.On(CM_COMPACT_DATABASES, [&app](int) { GroupFileView(app.Docs()).Compact(true); });

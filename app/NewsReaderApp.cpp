@@ -6,9 +6,11 @@
 #include <QTimer>
 
 #include "app/AppCommands.h"
+#include "app/AppServices.h"
 #include "app/AppTaskMgrHost.h"
 #include "app/ExitQuestion.h"
 #include "app/HelpWindow.h"
+#include "app/NewsReaderMDIClient.h"
 #include "app/NewsReaderMainWin.h"
 #include "app/PendingTasks.h"
 #include "app/PurgeCompact.h"
@@ -25,6 +27,7 @@
 #include "foundation/ParamTable.h"
 #include "messages/OutBox.h"
 #include "messages/OutBoxHost.h"
+#include "messages/windows/MsgWin.h"
 #include "online/AttachmentHost.h"
 #include "online/DesktopAttachmentHost.h"
 #include "online/NewGroupsTask.h"
@@ -68,6 +71,8 @@ NewsReaderApp::NewsReaderApp(DocMgr& docMgr)
 NewsReaderApp::~NewsReaderApp() {
   idle_.Reset();
   // The windows hold views on documents; they go before the documents do.
+  SetListPaneServices(nullptr);
+  MsgWin::SetMdiArea(nullptr);
   delete mainFrame_;
   mainFrame_ = nullptr;
   SetMainWidget(nullptr);
@@ -109,8 +114,8 @@ void NewsReaderApp::InstallHosts() {
   InstallHeaderTaskHost(headerHost_.get());
   articleListHost_ = std::make_unique<OnlineArticleListHost>(*taskMgr_);
   SetArticleListHost(articleListHost_.get());
-  // The composition windows are not built yet: no stored message is open.
-  outBoxHost_ = std::make_unique<TaskMgrOutBoxHost>(*taskMgr_, nullptr);
+  msgWins_ = std::make_unique<MsgWinOutBoxHost>();
+  outBoxHost_ = std::make_unique<TaskMgrOutBoxHost>(*taskMgr_, msgWins_.get());
   InstallOutBoxHost(outBoxHost_.get());
   SetGroupMergeProgressMaker(&MergeProgress::Make);
 }
@@ -132,6 +137,9 @@ void NewsReaderApp::InitMainWindow() {
   taskHost_->SetMainWindow(mainFrame_);
   attachments_ = std::make_unique<DesktopAttachmentHost>(mainFrame_);
   SetAttachmentHost(attachments_.get());
+  MsgWin::SetMdiArea(mainFrame_->Client());
+  paneServices_ = std::make_unique<AppListPaneServices>();
+  SetListPaneServices(paneServices_.get());
 }
 
 void NewsReaderApp::StartMainWindow() {

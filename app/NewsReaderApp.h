@@ -9,7 +9,9 @@
 #include "toolkit/CommandChain.h"
 #include "toolkit/IdleProcessor.h"
 
+class AppListPaneServices;
 class AppTaskMgrHost;
+class MsgWinOutBoxHost;
 class DesktopAttachmentHost;
 class DocMgr;
 class HelpWindow;
@@ -97,7 +99,9 @@ class NewsReaderApp : public QObject, public CommandTarget {
   std::unique_ptr<DesktopAttachmentHost> attachments_;
   std::unique_ptr<TaskMgrHeaderHost> headerHost_;
   std::unique_ptr<OnlineArticleListHost> articleListHost_;
+  std::unique_ptr<MsgWinOutBoxHost> msgWins_;
   std::unique_ptr<TaskMgrOutBoxHost> outBoxHost_;
+  std::unique_ptr<AppListPaneServices> paneServices_;
   std::unique_ptr<HelpWindow> help_;
   NewsReaderMainWin* mainFrame_ = nullptr;  // owned by Qt once created
   IdleProcessor::Registration idle_;

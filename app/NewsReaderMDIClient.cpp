@@ -4,7 +4,10 @@
 #include <QPalette>
 #include <cmath>
 
+#include "app/BrowseWin.h"
+#include "app/LogWin.h"
 #include "app/Unbuilt.h"
+#include "messages/windows/OutBoxWin.h"
 #include "toolkit/WindowEvents.h"
 
 namespace {
@@ -27,12 +30,15 @@ constexpr int kIconRowGap = 2;
 void NewsReaderMDIClient::SetBrowserOpener(ChildMaker opener) { BrowserOpener() = std::move(opener); }
 void NewsReaderMDIClient::SetOutBoxMaker(ChildMaker maker) { OutBoxMaker() = std::move(maker); }
 void NewsReaderMDIClient::SetLogMaker(ChildMaker maker) { LogMaker() = std::move(maker); }
-bool NewsReaderMDIClient::HasBrowserOpener() { return static_cast<bool>(BrowserOpener()); }
 
 NewsReaderMDIClient::NewsReaderMDIClient(QWidget* parent) : QMdiArea(parent) {
   setObjectName(QStringLiteral("mdiClient"));
   ReadWorkspaceColour();
   RegisterCommands();
+}
+
+NewsReaderMDIClient::~NewsReaderMDIClient() {
+  for (QMdiSubWindow* sub : subWindowList()) delete sub;
 }
 
 void NewsReaderMDIClient::RegisterCommands() {
@@ -71,17 +77,16 @@ QMdiSubWindow* NewsReaderMDIClient::AddChild(QWidget* child) {
 }
 
 void NewsReaderMDIClient::CmOpenBrowser() {
-  if (!BrowserOpener()) {
-    ShowUnbuilt("The newsgroup browser");
-    return;
-  }
-  BrowserOpener()(*this);
+  if (BrowserOpener())
+    BrowserOpener()(*this);
+  else
+    OpenBrowser(this);
 }
 
 void NewsReaderMDIClient::OpenSingle(QPointer<QWidget>& window, const ChildMaker& maker, const char* feature) {
   if (window) {
     for (QMdiSubWindow* sub : subWindowList())
-      if (sub->widget() == window.data()) {
+      if (sub == window.data() || sub->widget() == window.data()) {
         if (sub->isMinimized()) sub->showNormal();
         setActiveSubWindow(sub);
       }
@@ -94,9 +99,21 @@ void NewsReaderMDIClient::OpenSingle(QPointer<QWidget>& window, const ChildMaker
   window = maker(*this);
 }
 
-void NewsReaderMDIClient::CmOpenOutbox() { OpenSingle(outBoxWin_, OutBoxMaker(), "The outbox window"); }
+void NewsReaderMDIClient::CmOpenOutbox() {
+  ChildMaker real = [](NewsReaderMDIClient& client) -> QWidget* {
+    QPointer<NewsReaderMDIClient> self(&client);
+    QMdiSubWindow* sub = OpenOutBoxWin(&client, [self] {
+      if (self) self->OutBoxWinClosed();
+    });
+    return sub ? sub->widget() : nullptr;
+  };
+  OpenSingle(outBoxWin_, OutBoxMaker() ? OutBoxMaker() : real, "The outbox window");
+}
 
-void NewsReaderMDIClient::CmOpenLog() { OpenSingle(logWin_, LogMaker(), "The log window"); }
+void NewsReaderMDIClient::CmOpenLog() {
+  ChildMaker real = [](NewsReaderMDIClient& client) -> QWidget* { return new LogWin(&client, &client); };
+  OpenSingle(logWin_, LogMaker() ? LogMaker() : real, "The log window");
+}
 
 void NewsReaderMDIClient::CmCloseActiveChild() {
   QMdiSubWindow* sub = activeSubWindow();

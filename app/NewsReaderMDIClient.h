@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "app/LogWin.h"
 #include "toolkit/CommandChain.h"
 
 class QMdiSubWindow;
@@ -23,7 +24,7 @@ enum : int {
   CM_CLOSE_CHILDREN = 24365,
 };
 
-class NewsReaderMDIClient : public QMdiArea, public CommandTarget {
+class NewsReaderMDIClient : public QMdiArea, public CommandTarget, public LogWinOwner {
  public:
   // What opens the windows that other parts of the program build; each
   // returns the new child's widget (null: nothing opened).  Until one is
@@ -32,9 +33,10 @@ class NewsReaderMDIClient : public QMdiArea, public CommandTarget {
   static void SetBrowserOpener(ChildMaker opener);
   static void SetOutBoxMaker(ChildMaker maker);
   static void SetLogMaker(ChildMaker maker);
-  static bool HasBrowserOpener();
 
   explicit NewsReaderMDIClient(QWidget* parent = nullptr);
+  // The children go first: they tell this client as they close.
+  ~NewsReaderMDIClient() override;
 
   // A child window of ours in the workspace; the sub-window is returned.
   QMdiSubWindow* AddChild(QWidget* child);
@@ -54,9 +56,9 @@ class NewsReaderMDIClient : public QMdiArea, public CommandTarget {
   void ArrangeIcons();
 
   void OutBoxWinClosed() { outBoxWin_ = nullptr; }
-  void LogWinClosed() { logWin_ = nullptr; }
-  QWidget* OutBoxWin() const { return outBoxWin_; }
-  QWidget* LogWin() const { return logWin_; }
+  void LogWinClosed() override { logWin_ = nullptr; }
+  QWidget* OutBoxWindow() const { return outBoxWin_; }
+  QWidget* LogWindow() const { return logWin_; }
 
  protected:
   bool event(QEvent* event) override;

@@ -97,10 +97,14 @@ NewsReaderMainWin::NewsReaderMainWin(NewsReaderApp& app) : app_(app) {
             if (!CanCloseQuietly()) manager.cancel();
           }));
   ParamTable::SetChangedSink(this);
+  SetBrowserMenuHost(this);
 }
 
 NewsReaderMainWin::~NewsReaderMainWin() {
+  // The workspace's children go with it; their going merges nothing here.
+  disconnect(client_, nullptr, this, nullptr);
   ParamTable::SetChangedSink(nullptr);
+  if (GetBrowserMenuHost() == this) SetBrowserMenuHost(nullptr);
   delete splash_.data();
 }
 
@@ -183,7 +187,7 @@ void NewsReaderMainWin::Start() {
   splash_->repaint();
   setEnabled(false);
   ApplyPlacement();
-  if (NewsReaderMDIClient::HasBrowserOpener()) client_->CmOpenBrowser();
+  client_->CmOpenBrowser();
 }
 
 void NewsReaderMainWin::ApplyPlacement() {
@@ -302,9 +306,15 @@ void NewsReaderMainWin::MergeChildMenu(int menuId) {
   mergedId_ = menuId;
 }
 
+void NewsReaderMainWin::MergeBrowserMenu(QMdiSubWindow* browser, int menuId) {
+  if (browser) browser->setProperty("vorelMenu", menuId);
+  MergeChildMenu(menuId);
+}
+
 void NewsReaderMainWin::ChildActivated(QMdiSubWindow* sub) {
   int id = 0;
-  if (sub && sub->widget()) id = sub->widget()->property("vorelMenu").toInt();
+  if (sub) id = sub->property("vorelMenu").toInt();
+  if (sub && !id && sub->widget()) id = sub->widget()->property("vorelMenu").toInt();
   // A window losing the activation to none keeps nothing merged.
   MergeChildMenu(id);
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "app/BrowserMenuHost.h"
 #include "app/SplashScreen.h"
 #include "foundation/ParamTable.h"
 #include "toolkit/AcceleratorTable.h"
@@ -45,7 +46,8 @@ const std::vector<int>& ToolBarLayout();
 class NewsReaderMainWin : public QMainWindow,
                           public CommandTarget,
                           public AcceleratorTarget,
-                          public SettingsChangedSink {
+                          public SettingsChangedSink,
+                          public BrowserMenuHost {
  public:
   // The first-run step after the splash: 0 closes the program, 2 fetches
   // the complete group list, anything else does nothing more.
@@ -79,6 +81,8 @@ class NewsReaderMainWin : public QMainWindow,
   // The child's menu (its "vorelMenu" property, a menu resource id) merged
   // before the Online menu while it is active; 0 or none: the frame's own.
   void MergeChildMenu(int menuId);
+  // A browser names its menu: merged now, and whenever it is activated.
+  void MergeBrowserMenu(QMdiSubWindow* browser, int menuId) override;
 
   void SetStatusText(const std::string& text);
   void SetIndicatorText(const std::string& text);

@@ -389,12 +389,12 @@ TEST_F(FrameTest, TheBarsFollowTheSettingsWhenTheyAreWritten) {
 }
 
 TEST_F(FrameTest, CommandsNotBuiltSaySoAndNothingElse) {
-  for (int id : {CM_PREFERENCES, CM_NEW_ARTICLE, CM_BROWSER_FONT, CM_PAGE_SETUP}) CommandChain::Execute(id, &Frame());
-  EXPECT_EQ(unbuilt.size(), 4u);
+  for (int id : {int{CM_PAGE_SETUP}, int{CM_PRINT_SETUP}}) CommandChain::Execute(id, &Frame());
+  EXPECT_EQ(unbuilt.size(), 2u);
   SetUnbuiltHook({});
-  CommandChain::Execute(CM_PREFERENCES, &Frame());
+  CommandChain::Execute(CM_PAGE_SETUP, &Frame());
   ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, "The Preferences dialog is not built yet.");
+  EXPECT_EQ(boxes.Boxes()[0].text, "Page setup is not built yet.");
 }
 
 TEST_F(FrameTest, ErrorsReachingTheLoopAreShownLiterally) {
@@ -472,13 +472,21 @@ TEST_F(FrameTest, TheOutboxAndLogWindowsStaySingle) {
   client.CmOpenOutbox();
   client.CmOpenOutbox();
   EXPECT_EQ(made, 1);
-  delete client.OutBoxWin()->parentWidget();
+  delete client.OutBoxWindow()->parentWidget();
   client.CmOpenOutbox();
   EXPECT_EQ(made, 2);
   NewsReaderMDIClient::SetOutBoxMaker({});
-  // No log window yet: the command says so.
+  // The log window is the real one.
   client.CmOpenLog();
-  EXPECT_EQ(unbuilt, (std::vector<std::string>{"The log window"}));
+  QWidget* log = client.LogWindow();
+  ASSERT_NE(log, nullptr);
+  client.CmOpenLog();
+  EXPECT_EQ(client.LogWindow(), log);
+  delete log;
+  EXPECT_EQ(client.LogWindow(), nullptr);
+  client.CmOpenLog();
+  EXPECT_NE(client.LogWindow(), nullptr);
+  EXPECT_TRUE(unbuilt.empty());
 }
 
 TEST_F(FrameTest, HelpOpensTheProgramsOwnPages) {
