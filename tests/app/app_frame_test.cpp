@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,7 @@
 #include "app/support/AppFrameFixture.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/XError.h"
 #include "online/TaskMgr.h"
 #include "platform/MessageBoxHost.h"
@@ -364,6 +366,21 @@ TEST_F(FrameTest, ARepeatedSplashDoneRunsTheFirstRunStepOnce) {
   QTest::mouseClick(Frame().Splash(), Qt::LeftButton);
   ASSERT_TRUE(RunEventsUntil([&] { return Frame().Splash() == nullptr; }));
   EXPECT_EQ(firstRuns, 1);
+}
+
+TEST_F(FrameTest, AFirstStartIsMaximizedAndRestoresToTheInsetRectangle) {
+  Frame().Start();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect expected(QPoint(screen.width() / 14, screen.height() / 8),
+                       QPoint(screen.width() - screen.width() / 14 - 1, screen.height() - screen.height() / 8 - 1));
+  EXPECT_EQ(Frame().geometry(), expected);
+  Frame().CmSplashDone();
+  EXPECT_TRUE(Frame().windowState() & Qt::WindowMaximized);
+  // Closing stores the placement; the next start takes it.
+  ASSERT_TRUE(Frame().CanClose());
+  WindowPlacement stored;
+  ASSERT_TRUE(ParamTable::GetPlacement(kParamViewMainWindowPosition, stored));
+  EXPECT_EQ(stored.showCmd, 3u);
 }
 
 TEST_F(FrameTest, TheSplashTimerIsClampedToOneToSixtySeconds) {
