@@ -9,6 +9,7 @@
 
 #include "online/BinaryAttachments.h"
 #include "online/LaunchFilesEvent.h"
+#include "online/SaveAttachmentDlg.h"
 
 class DesktopAttachmentHost::LaunchReceiver : public QObject {
  public:
@@ -30,7 +31,7 @@ bool HandleLaunchFilesEvent(QEvent* event) {
   return true;
 }
 
-DesktopAttachmentHost::DesktopAttachmentHost(QObject* receiver) : receiver_(receiver) {
+DesktopAttachmentHost::DesktopAttachmentHost(QObject* receiver, TaskMgr* mgr) : receiver_(receiver), mgr_(mgr) {
   if (receiver_ == nullptr) {
     own_ = std::make_unique<LaunchReceiver>();
     receiver_ = own_.get();
@@ -77,4 +78,10 @@ bool DesktopAttachmentHost::OpenFile(const std::string& path, int& error) {
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))))) return true;
   error = kNoAssociation;
   return false;
+}
+
+void DesktopAttachmentHost::RunSaveAttachmentDlg(ArticleList& list, const SetN& articles) {
+  if (mgr_ == nullptr || articles.IsEmpty()) return;
+  SaveAttachmentDlg dialog(qobject_cast<QWidget*>(receiver_), *mgr_, list, articles);
+  dialog.RunModal();
 }

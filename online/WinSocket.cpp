@@ -319,6 +319,12 @@ void WinSocket::Unwatch() {
 // re-armed by the next recv, so unread bytes do not spin the event loop.
 void WinSocket::OnNotifierReadable() {
   readNotifier_->setEnabled(false);
+  // A read in progress learns of the data, the close or the error from its
+  // own recv: the probe is only for a socket that reads nothing now.
+  if (op_ == SOP_READLINE || op_ == SOP_READDATA) {
+    PostSelect(FD_READ);
+    return;
+  }
   char probe;
   ssize_t n = ::recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n > 0) {
@@ -545,29 +551,84 @@ void WinSocket::Wait(std::uint32_t timeout) {
   SetOp(SOP_TIMER, timeout);
 }
 
-bool WinSocket::ReadIntoBuffer() {
+WinSocket::Received WinSocket::ReceiveChunk() {
   std::size_t room = reader_.Room();
-  if (room == 0 || fd_ < 0) return false;
+  if (room == 0 || fd_ < 0) return Received::kNothing;
   SockLog("SOCK recv( s=%u, len=%d)", serial_, static_cast<int>(room));
   char bytes[kReceiveBufferSize];
   ssize_t n = ::recv(fd_, bytes, room, 0);
   int error = errno;
-  // The end of the stream is told by the reader itself, after what it read
-  // before it: a re-armed notifier would tell it ahead of that.
-  if (n == 0) peerClosed_ = true;
-  if (readNotifier_ != nullptr && !peerClosed_) readNotifier_->setEnabled(true);
   if (n < 0) {
-    CheckSocketError(error);
-    return false;
+    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) {
+      SockLog("SOCK    ret blocked");
+      return Received::kNothing;
+    }
+    // Told as the probe of the notifier tells it: a close with its error,
+    // after whatever was read before it.
+    peerClosed_ = true;
+    session_.Window().Post(new SocketMsgEvent(
+        WM_SOCKET_EVENT, serial_,
+        MakeSocketParam(FD_CLOSE, static_cast<std::uint16_t>(WinsockErrorFromErrno(error)))));
+    return Received::kFailed;
   }
   SockLog("SOCK    ret len=%d", static_cast<int>(n));
-  if (n == 0) return true;
+  // The end of the stream is told by the reader itself, after what it read
+  // before it: a re-armed notifier would tell it ahead of that.
+  if (n == 0) {
+    peerClosed_ = true;
+    return Received::kEnded;
+  }
+  reader_.Feed(bytes, static_cast<std::size_t>(n));
+  progress_.Restart();
+  return static_cast<std::size_t>(n) == room ? Received::kFull : Received::kSome;
+}
+
+bool WinSocket::ReadIntoBuffer() {
+  const Received got = ReceiveChunk();
+  if (got == Received::kEnded) return true;
+  if (readNotifier_ != nullptr && !peerClosed_) readNotifier_->setEnabled(true);
+  if (got == Received::kSome || got == Received::kFull) QuickAck();
+  return false;
+}
+
+void WinSocket::QuickAck() {
   int on = 1;
   // Replies are small and answered at once: acknowledging them late only
   // slows the dialogue down.
   setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-  reader_.Feed(bytes, static_cast<std::size_t>(n));
-  progress_.Restart();
+}
+
+// A multi-line reply is read on until the network has nothing more for now,
+// each buffer handed on as it fills, so that one readable notice moves a
+// whole burst instead of one buffer.  The loop yields to the event loop
+// after a while; a posted read event carries on where it stopped.
+bool WinSocket::ReadDataBurst() {
+  std::weak_ptr<int> alive = alive_;
+  bool acked = false;
+  for (int chunk = 0;; ++chunk) {
+    const Received got = reader_.Room() == 0 ? Received::kFull : ReceiveChunk();
+    if (got == Received::kFailed) return false;
+    if ((got == Received::kSome || got == Received::kFull) && !acked) {
+      QuickAck();
+      acked = true;
+    }
+    // What came before the end of the stream is handed on before it is told.
+    if (reader_.Held() > 0) {
+      bool more = reader_.HandOn(*receiver_);
+      if (alive.expired()) return false;
+      if (!more && op_ == SOP_READDATA) {
+        CancelOp();
+        PostOpDone(SOP_READDATA, 0);
+      }
+    }
+    if (got == Received::kEnded) return true;
+    if (got == Received::kNothing || op_ != SOP_READDATA || fd_ < 0) break;
+    if (chunk + 1 == kChunksPerBurst) {
+      PostSelect(FD_READ);
+      break;
+    }
+  }
+  if (readNotifier_ != nullptr && !peerClosed_) readNotifier_->setEnabled(true);
   return false;
 }
 
@@ -594,18 +655,13 @@ bool WinSocket::DeliverHeldBeforeClose() {
 
 void WinSocket::OnRead() {
   if (op_ != SOP_READLINE && op_ != SOP_READDATA) return;
-  const bool ended = ReadIntoBuffer();
   std::weak_ptr<int> alive = alive_;
+  bool ended = false;
   if (op_ == SOP_READDATA) {
-    if (reader_.Held() > 0) {
-      bool more = reader_.HandOn(*receiver_);
-      if (alive.expired()) return;
-      if (!more && op_ == SOP_READDATA) {
-        CancelOp();
-        PostOpDone(SOP_READDATA, 0);
-      }
-    }
+    ended = ReadDataBurst();
+    if (alive.expired()) return;
   } else {
+    ended = ReadIntoBuffer();
     TakeLine();
   }
   // Told after the answer read with it.

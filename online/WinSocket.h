@@ -130,8 +130,15 @@ class WinSocket {
   void Unwatch();
   void OnNotifierReadable();
   void OnNotifierWritable();
+  // What one recv brought.
+  enum class Received { kNothing, kSome, kFull, kEnded, kFailed };
+  // Chunks of one data burst before the event loop gets its turn.
+  static constexpr int kChunksPerBurst = 64;
+  Received ReceiveChunk();
+  void QuickAck();
   // True when the peer has closed: nothing more will come.
   bool ReadIntoBuffer();
+  bool ReadDataBurst();
   void TakeLine();
   // A read in progress gets the bytes held when the peer closed; true when
   // they answered it, and the close is to be told afterwards.

@@ -1,5 +1,6 @@
 #include "toolkit/LimitedEdit.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QValidator>
@@ -49,6 +50,10 @@ class LimitedLineEdit::TypingValidator : public QValidator {
     if (change.inserted.isEmpty()) return Acceptable;
     // What the program could not store is never shown: it is dropped.
     QString typed = AnsiCharsOnly(change.inserted);
+    // A one-line value holds no line break (the settings file refuses one):
+    // a pasted run of CR and LF becomes one blank.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    typed.replace(lineBreaks, QStringLiteral(" "));
     if (typed.isEmpty() || !Admits(edit_->filter_, typed)) return Invalid;
     int limit = edit_->limit_;
     qsizetype kept = input.size() - change.inserted.size();
@@ -58,7 +63,7 @@ class LimitedLineEdit::TypingValidator : public QValidator {
       if (room == 0) return Invalid;
       typed = typed.left(room);
     }
-    if (typed.size() == change.inserted.size()) return Acceptable;
+    if (typed == change.inserted) return Acceptable;
     input = input.left(change.prefix) + typed + input.right(change.suffix);
     pos = static_cast<int>(change.prefix + typed.size());
     return Acceptable;

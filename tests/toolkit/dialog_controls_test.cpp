@@ -242,6 +242,11 @@ TEST_F(DialogControlsTest, EditsRefuseWhatWindows1252CannotHold) {
     EXPECT_EQ(line->GetText(), "caf\xE9  \x80!");
     lineEdit->insert(QString::fromUtf8("中"));
     EXPECT_EQ(lineEdit->text(), QString::fromUtf8("caf\u00e9  \u20ac!"));
+    // A pasted line break would make the value unstorable: each run of CR
+    // and LF becomes one blank.
+    lineEdit->setText(QString());
+    lineEdit->insert(QStringLiteral("two\r\nlines\nhere"));
+    EXPECT_EQ(line->GetText(), "two lines here");
 
     auto* textEdit = dialog.ItemAs<QPlainTextEdit>(109);
     textEdit->setFocus();
