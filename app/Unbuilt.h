@@ -8,8 +8,11 @@
 
 class QWidget;
 
-// "<feature> is not built yet." in a message box.
+// "<feature> is not built yet." in a message box, or the installed hook.
 void ShowUnbuilt(const std::string& feature);
+// Tests may watch the requests; an empty hook restores the message box.
+using UnbuiltHook = std::function<void(const std::string& feature)>;
+void SetUnbuiltHook(UnbuiltHook hook);
 
 // The window layout dialog: true when OK was chosen (arrangement and pane
 // order hold the choice).

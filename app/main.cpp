@@ -1,14 +1,5 @@
-// Program entry.  The main window is not built yet: the program opens its
-// settings file (writing a complete one on first start) and reports that.
-#include <QApplication>
-#include <cstdio>
-#include <exception>
-#include <string>
-
-#include "foundation/IniAccess.h"
-#include "foundation/MessageBox.h"
-#include "foundation/ParamTable.h"
-#include "foundation/XError.h"
+// Program entry: the Qt side of the platform hooks around the run.
+#include "app/ProgramEntry.h"
 #include "platform/ClipboardHost.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBoxHost.h"
@@ -17,6 +8,7 @@
 #include "platform/qt/QtCursorHost.h"
 #include "platform/qt/QtMessageBoxHost.h"
 #include "platform/qt/QtTickSource.h"
+#include "toolkit/GuardedApplication.h"
 
 namespace {
 
@@ -49,18 +41,7 @@ class QtHooks {
 
 int main(int argc, char** argv) {
   // QApplication takes its own options out of argv first.
-  QApplication app(argc, argv);
+  GuardedApplication app(argc, argv);
   QtHooks hooks;
-  try {
-    ParamTable::Open(argc > 1 ? argv[1] : nullptr);
-  } catch (const std::exception& error) {
-    // A fatal error has no window to belong to.
-    std::string text = error.what();
-    if (text.empty()) text = "A fatal error has occurred.";
-    GetMessageBoxHost().Show(nullptr, MB_OK | MB_ICONSTOP, kAppCaption, text);
-    return 1;
-  }
-  std::printf("Vorel: the settings file is %s; the main window is not built yet.\n",
-              IniStatics::Instance().path.c_str());
-  return 0;
+  return RunProgram(argc, argv);
 }

@@ -39,3 +39,17 @@ std::string MakeFileNameSafe(const std::string& text) {
     if (!IsFileNameSafe(c)) c = '!';
   return safe;
 }
+
+bool IsInsideDirectory(const std::string& path, const std::string& dir) {
+  char* realFile = ::realpath(path.c_str(), nullptr);
+  char* realDir = ::realpath(dir.c_str(), nullptr);
+  bool inside = false;
+  if (realFile && realDir) {
+    std::string base = realDir;
+    if (base.empty() || base.back() != '/') base += '/';
+    inside = std::string(realFile).compare(0, base.size(), base) == 0;
+  }
+  std::free(realFile);
+  std::free(realDir);
+  return inside;
+}

@@ -18,3 +18,7 @@ std::string StripTrailingSlash(const std::string& text);
 // The text with every character other than an ASCII letter, a digit or one of
 // _^$~!#%&-{}@`'() replaced by '!', so that it can serve as a file name.
 std::string MakeFileNameSafe(const std::string& text);
+
+// Whether the file lies inside the directory once both are resolved (links,
+// "..", repeated slashes): false when either does not exist.
+bool IsInsideDirectory(const std::string& path, const std::string& dir);

@@ -6,6 +6,7 @@
 
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
+#include "foundation/PathHelpers.h"
 #include "foundation/TextHelpers.h"
 #include "online/AttachMap.h"
 #include "online/AttachmentHost.h"
@@ -127,6 +128,9 @@ void LaunchSavedFiles(const RetrieveFilesInfo& info) {
   ArticleList* list = info.List();
   AttachmentHost* host = GetAttachmentHost();
   if (list == nullptr || host == nullptr) return;
+  // Only what was saved into the attachment directory is opened: a note
+  // naming a path elsewhere (or a link out of it) is not ours to start.
+  const std::string attachDir = list->GetGroupProps(true).GetAttachDir();
   std::int32_t position = 0;
   SetN articles;
   std::int32_t firstSaved = -1;
@@ -136,7 +140,7 @@ void LaunchSavedFiles(const RetrieveFilesInfo& info) {
     if (path.empty()) continue;
     std::string failure;
     int error = 0;
-    if (!FileIsThere(path))
+    if (!FileIsThere(path) || !IsInsideDirectory(path, attachDir))
       failure = "File %s has been deleted or moved.%s";
     else if (!IsOpenableFile(path) || !host->HasApplication(path))
       failure = "There is no application associated with file %s.%s";

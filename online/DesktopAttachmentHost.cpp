@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QMimeDatabase>
+#include <QStringList>
 #include <QUrl>
 
 #include "online/BinaryAttachments.h"
@@ -42,9 +44,37 @@ void DesktopAttachmentHost::PostLaunchFiles(RetrieveFilesInfoPtr info) {
   QCoreApplication::postEvent(receiver_, new LaunchFilesEvent(std::move(info)));
 }
 
-bool DesktopAttachmentHost::HasApplication(const std::string&) { return true; }
+bool IsExecutableType(const std::string& path) {
+  // Types the desktop would run rather than show: programs, scripts,
+  // launchers and installers, whatever their mode bits say.
+  static const QStringList kRunnable{
+      "application/x-executable",     "application/x-sharedlib",       "application/x-pie-executable",
+      "application/x-shellscript",    "application/x-desktop",         "application/x-ms-dos-executable",
+      "application/x-msdownload",     "application/x-msi",             "application/vnd.microsoft.portable-executable",
+      "application/x-java-archive",   "application/java-archive",      "application/x-java-jnlp-file",
+      "application/x-perl",           "text/x-python",                 "text/x-python3",
+      "application/x-python-bytecode", "application/x-ruby",           "application/x-csh",
+      "application/x-appimage",       "application/vnd.appimage",      "application/x-deb",
+      "application/vnd.debian.binary-package", "application/x-rpm",    "application/x-flatpak",
+      "application/x-bat",            "application/x-msdos-program",   "text/x-script",
+      "application/x-executable-script"};
+  QMimeDatabase db;
+  const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+  // By name and by content: a renamed script is still a script.
+  for (const QMimeType& type : {db.mimeTypeForFile(name, QMimeDatabase::MatchExtension),
+                                db.mimeTypeForFile(name, QMimeDatabase::MatchContent)})
+    for (const QString& runnable : kRunnable)
+      if (type.name() == runnable || type.inherits(runnable)) return true;
+  return false;
+}
+
+bool DesktopAttachmentHost::HasApplication(const std::string& path) { return !IsExecutableType(path); }
 
 bool DesktopAttachmentHost::OpenFile(const std::string& path, int& error) {
+  if (IsExecutableType(path)) {
+    error = kNoAssociation;
+    return false;
+  }
   if (QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))))) return true;
   error = kNoAssociation;
   return false;

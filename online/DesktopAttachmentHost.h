@@ -22,7 +22,8 @@ class DesktopAttachmentHost : public AttachmentHost {
   ~DesktopAttachmentHost() override;
 
   void PostLaunchFiles(RetrieveFilesInfoPtr info) override;
-  // The desktop chooses the application when the file is opened.
+  // The desktop chooses the application when the file is opened; a type
+  // that would run as a program has none.
   bool HasApplication(const std::string& path) override;
   bool OpenFile(const std::string& path, int& error) override;
   // Without a task manager there is nothing to save with: no dialog.
@@ -36,6 +37,9 @@ class DesktopAttachmentHost : public AttachmentHost {
   QObject* receiver_;
   TaskMgr* mgr_;
 };
+
+// Whether the file is of a type that runs when the desktop opens it.
+bool IsExecutableType(const std::string& path);
 
 // What the receiver of WM_LAUNCH_FILES does with the event: launches its
 // files.  True when the event was one.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/store/StreamFile.h"
 #include "foundation/ParamTable.h"
@@ -241,6 +242,45 @@ TEST_F(AttachMapTest, LaunchingAsksToGoOnAndNeverOpensAnExecutable) {
   LaunchSavedFiles(info);
   EXPECT_EQ(boxes_.Boxes().size(), 4u);
   EXPECT_TRUE(attachments_.opened.empty());
+}
+
+TEST_F(AttachMapTest, OnlyFilesInsideTheAttachmentDirectoryAreOpened) {
+  ArticleList& list = List({"a", "b", "c"});
+  TempDir elsewhere;
+  WriteWholeFile(elsewhere.File("outside.txt"), {'x'});
+  // A link inside the directory that leads out of it, and a path with "..".
+  ASSERT_EQ(::symlink(elsewhere.File("outside.txt").c_str(), attach_.File("link.txt").c_str()), 0);
+  const std::string paths[] = {elsewhere.File("outside.txt"), attach_.File("link.txt"),
+                               attach_.File("../" + elsewhere.Path().substr(elsewhere.Path().rfind('/', elsewhere.Path().size() - 2) + 1) + "outside.txt")};
+  RetrieveFilesInfo info(list.GetDocId(), 3);
+  for (std::int32_t i = 0; i < 3; ++i) {
+    list.ReplaceBodyWithSavedNote(i, paths[i]);
+    info.Add(i, true, true);
+  }
+  boxes_.Answer({IDYES, IDYES, IDOK});
+  LaunchSavedFiles(info);
+  EXPECT_TRUE(attachments_.opened.empty());
+  EXPECT_EQ(boxes_.Boxes().size(), 3u);
+}
+
+TEST(DesktopAttachmentHost, ProgramsScriptsAndLaunchersHaveNoApplication) {
+  TempDir dir;
+  WriteWholeFile(dir.File("notes.txt"), {'h', 'i', '\n'});
+  const std::string script = "#!/bin/sh\necho hi\n";
+  WriteWholeFile(dir.File("run.sh"), std::vector<std::uint8_t>(script.begin(), script.end()));
+  WriteWholeFile(dir.File("renamed.txt.sh"), std::vector<std::uint8_t>(script.begin(), script.end()));
+  const std::string desktop = "[Desktop Entry]\nType=Application\nExec=sh -c 'echo x'\nName=x\n";
+  WriteWholeFile(dir.File("app.desktop"), std::vector<std::uint8_t>(desktop.begin(), desktop.end()));
+  const std::vector<std::uint8_t> elf{0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0x3e, 0};
+  WriteWholeFile(dir.File("program"), elf);
+  DesktopAttachmentHost host;
+  EXPECT_TRUE(host.HasApplication(dir.File("notes.txt")));
+  for (const char* name : {"run.sh", "renamed.txt.sh", "app.desktop", "program"}) {
+    EXPECT_FALSE(host.HasApplication(dir.File(name))) << name;
+    int error = 0;
+    EXPECT_FALSE(host.OpenFile(dir.File(name), error)) << name;
+    EXPECT_EQ(error, DesktopAttachmentHost::kNoAssociation);
+  }
 }
 
 TEST_F(AttachMapTest, TheOrderingDialogPutsPartsInOrderFollowsTheListAndSaves) {

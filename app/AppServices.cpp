@@ -1,0 +1,39 @@
+#include "app/AppServices.h"
+
+#include <QPoint>
+
+#include "app/NewsReaderApp.h"
+#include "app/NewsReaderMainWin.h"
+#include "database/text/TextBuf.h"
+#include "messages/windows/MsgWin.h"
+#include "msgformat/MsgFields.h"
+#include "online/TaskMgr.h"
+
+namespace {
+constexpr std::uint16_t kNewTextReserve = 2048;
+
+}  // namespace
+
+bool MsgWinOutBoxHost::IsMsgWinOpen(std::uint32_t key) { return MsgWin::IsOpen(key); }
+
+void MsgWinOutBoxHost::OpenOrActivate(std::uint32_t key, std::int32_t index, bool isMail,
+                                      std::unique_ptr<MsgFields> fields, std::unique_ptr<TextBuf> text) {
+  MsgWin::OpenOrActivate(key, index, isMail, std::move(fields), std::move(text));
+}
+
+bool AppListPaneServices::IsOnline() { return HasApp() && GetTaskMgr().IsOnline(); }
+
+void AppListPaneServices::ShowContextMenu(QWidget*, int menuId, const QPoint& global) {
+  ::ShowContextMenu(menuId, global);
+}
+
+void ComposeNew(int kind) {
+  MsgWin::OpenNew(kind, std::make_unique<MsgFields>(), std::make_unique<TextBuf>(kNewTextReserve));
+}
+
+void ComposePresetEmail(const std::string& recipient, const std::string& subject) {
+  auto fields = std::make_unique<MsgFields>();
+  fields->Set(kFieldTo, recipient);
+  fields->Set(kFieldSubject, subject);
+  MsgWin::OpenNew(1, std::move(fields), std::make_unique<TextBuf>(kNewTextReserve));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The application object and its main frame over a fresh home directory
+// with its settings file, windows offscreen, message boxes scripted.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/NewsReaderApp.h"
+#include "app/NewsReaderMainWin.h"
+#include "database/docview/DocMgr.h"
+#include "platform/qt/QtTickSource.h"
+#include "support/ScriptedMessageBoxHost.h"
+#include "support/TempDir.h"
+
+class AppFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The application with its frame (not yet started: no splash).
+  void MakeApp();
+  NewsReaderMainWin& Frame() { return *app->MainFrame(); }
+  std::vector<std::string> BoxTexts() const;
+
+  TempDir home;
+  QtTickSource ticks;
+  ScriptedMessageBoxHost boxes;
+  std::unique_ptr<DocMgr> docs;
+  std::unique_ptr<NewsReaderApp> app;
+  std::vector<std::string> unbuilt;  // what the not-built hook was asked for
+};
