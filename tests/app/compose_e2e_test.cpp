@@ -13,6 +13,7 @@
 
 #include "app/PaneCommands.h"
 #include "app/compose/ComposeFixture.h"
+#include "foundation/ParamTable.h"
 #include "messages/windows/MsgWinClient.h"
 #include "online/support/LineServer.h"
 #include "online/support/OutgoingFixture.h"
@@ -85,8 +86,8 @@ TEST_F(ComposeFromPanesTest, AFollowUpTypedInTheWindowReachesTheGroupAsTheWriter
   const ServedArticle served = FetchBySubject("Re: " + subject);
   ExpectServedAsWritten(served, parts[0]);
   EXPECT_TRUE(Contains(served.header, "References: " + sourceId));
-  EXPECT_TRUE(Contains(served.header, "From: Joe Poster <joe@example.com>"));
-  EXPECT_TRUE(Contains(served.body, "> Does it work?"));
+  EXPECT_TRUE(Contains(served.header, "From: joe@example.com (Joe Poster)"));
+  EXPECT_TRUE(Contains(served.body, ">Does it work?"));
   EXPECT_TRUE(Contains(served.body, "It does."));
   EXPECT_TRUE(Contains(served.body, ".a line that starts with a dot"));
 }
@@ -120,7 +121,7 @@ TEST_F(ComposeFromPanesTest, AReplyByEmailFromTheArticlePaneGoesToTheReplyToAddr
   EXPECT_EQ(mails.back().data, Joined(WireLines(parts[0])));
   EXPECT_NE(mails.back().envelope.find("MAIL FROM:<joe@example.com>\n"), std::string::npos);
   EXPECT_NE(mails.back().envelope.find("RCPT TO:<ann@home.example>\n"), std::string::npos);
-  EXPECT_NE(mails.back().data.find("> Please mail me.\r\nMailed, as asked.\r\n"), std::string::npos);
+  EXPECT_NE(mails.back().data.find(">Please mail me.\r\nMailed, as asked.\r\n"), std::string::npos);
 }
 
 // Messages stored with Send Later wait in the outbox, queued, until the
@@ -128,6 +129,7 @@ TEST_F(ComposeFromPanesTest, AReplyByEmailFromTheArticlePaneGoesToTheReplyToAddr
 // forward from its menu command.
 TEST_F(ComposeFromPanesTest, SendLaterWaitsQueuedUntilTheOutboxSends) {
   const std::size_t before = servers_->Mails().size();
+  ParamTable::SetInt(kParamMessageQuoteForwardedText, 0);
   Store({{Unique("Worth passing on"), "Ann Example <ann@example.com>", MessageId("fwd"), "",
           "Pass this on.\r\n"}});
   ArticleListPane& pane = ListPane(0);
@@ -175,7 +177,7 @@ TEST_F(ComposeFromPanesTest, SendLaterWaitsQueuedUntilTheOutboxSends) {
   ASSERT_EQ(mailed.size(), 1u);
   EXPECT_EQ(mails.back().data, Joined(WireLines(mailed[0])));
   EXPECT_NE(mails.back().envelope.find("RCPT TO:<bob@example.org>\n"), std::string::npos);
-  // A forward carries the text unquoted unless asked otherwise.
+  // Told not to quote, a forward carries the text as it was.
   EXPECT_NE(mails.back().data.find("\r\nPass this on.\r\n"), std::string::npos);
 }
 

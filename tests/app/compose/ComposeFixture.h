@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ArticleListBrowser.h"
 #include "app/ArticleListPane.h"
 #include "app/ArticlePane.h"
 #include "app/ComposeServices.h"

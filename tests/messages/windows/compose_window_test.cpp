@@ -266,6 +266,7 @@ TEST_F(ComposeWindowTest, ChangedQuotedColourRecoloursEveryOpenWindow) {
   ParamTable::SetColor(kParamColorsArticleQuotedColor, MakeColor(200, 10, 20));
   MsgWin::NotifySettingsChanged(SetN(kParamColorsArticleQuotedColor, true));
   for (MsgWin* win : {first, second}) {
+    win->Client().Editor()->EnsureLayout();  // the window behind is laid out when shown
     EXPECT_EQ(win->Client().Editor()->RowColour(1), QColor(200, 10, 20));
     EXPECT_NE(win->Client().Editor()->RowColour(0), QColor(200, 10, 20));
   }
