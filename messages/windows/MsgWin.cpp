@@ -34,6 +34,13 @@ void MsgWin::SetMdiArea(QMdiArea* area) { Area() = area; }
 
 bool MsgWin::IsOpen(std::uint32_t key) { return key != 0 && Registry().count(key) != 0; }
 
+void MsgWin::NotifySettingsChanged(const SetN& changed) {
+  QMdiArea* area = Area();
+  if (!area) return;
+  for (QMdiSubWindow* sub : area->subWindowList())
+    if (auto* win = dynamic_cast<MsgWin*>(sub->widget())) win->Client().OnSettingsChanged(changed);
+}
+
 MsgWin* MsgWin::OpenNew(int kind, std::unique_ptr<MsgFields> fields, std::unique_ptr<TextBuf> text) {
   return OpenOrActivate(0, 0, kind == 1, std::move(fields), std::move(text));
 }

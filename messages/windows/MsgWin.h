@@ -14,6 +14,7 @@ class MsgFields;
 class MsgWinClient;
 class QMdiArea;
 class QMdiSubWindow;
+class SetN;
 class TextBuf;
 
 class MsgWin : public QWidget, public AcceleratorTarget {
@@ -32,6 +33,9 @@ class MsgWin : public QWidget, public AcceleratorTarget {
   // kind 0 news, 1 e-mail.
   static MsgWin* OpenNew(int kind, std::unique_ptr<MsgFields> fields, std::unique_ptr<TextBuf> text);
   static bool IsOpen(std::uint32_t key);
+  // Every composition window of the MDI area takes the settings a flush
+  // wrote (the frame's settings-changed notification).
+  static void NotifySettingsChanged(const SetN& changed);
 
   MsgWinClient& Client() const { return *client_; }
   QMdiSubWindow* SubWindow() const;

@@ -11,6 +11,7 @@
 #include "dialogs/FileDlgData.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
+#include "foundation/SetN.h"
 #include "foundation/TextHelpers.h"
 #include "messages/OutBoxHost.h"
 #include "messages/PostingProfile.h"
@@ -334,6 +335,20 @@ void MsgWinClient::CmToggleWordWrap() {
   wordWrap_ = !wordWrap_;
   if (editor_) editor_->SetWordWrap(wordWrap_);
   ParamTable::SetInt(kParamMessageWordWrap, wordWrap_ ? 1 : 0);
+}
+
+void MsgWinClient::OnSettingsChanged(const SetN& changed) {
+  static constexpr int kTextSettings[] = {
+      kParamArticleVariableFont,      kParamArticleFixedFont,         kParamMessageLineLength,
+      kParamArticleTabSpacing,        kParamMessageUseFixedFont,      kParamColorsArticleNormalColor,
+      kParamColorsArticleQuotedColor, kParamArticleQuotedTextMarkers};
+  bool any = false;
+  for (int id : kTextSettings) any = any || changed.Contains(static_cast<std::uint32_t>(id));
+  if (!any || !editor_) return;
+  // Another window may have switched the font in use.
+  if (changed.Contains(static_cast<std::uint32_t>(kParamMessageUseFixedFont)))
+    fixedFont_ = ParamTable::GetInt(kParamMessageUseFixedFont) != 0;
+  editor_->SetAppearance(MsgEdit::AppearanceFromSettings(fixedFont_));
 }
 
 void MsgWinClient::CmToggleFixedFont() {

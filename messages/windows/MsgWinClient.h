@@ -21,6 +21,7 @@ class FEdit;
 class FListBox;
 class MsgEdit;
 class MsgFields;
+class SetN;
 class TextBuf;
 
 // Buttons and controls of both forms.
@@ -64,6 +65,9 @@ class MsgWinClient : public FDialog, public CommandTarget {
   void UpdateSendButtons();
   // The first field when blank, else Subject when blank, else the text.
   void SetFocusAtStart();
+  // The text settings written by a flush: the editor takes them again when
+  // any of its own changed.
+  void OnSettingsChanged(const SetN& changed);
 
   std::string Caption() const;
   std::uint32_t Key() const;

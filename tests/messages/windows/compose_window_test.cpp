@@ -17,6 +17,7 @@
 #include "database/groups/GroupFile.h"
 #include "dialogs/support/ScriptedChooser.h"
 #include "foundation/ParamTable.h"
+#include "foundation/SetN.h"
 #include "messages/OutgoingWriter.h"
 #include "messages/support/OutBoxFixture.h"
 #include "messages/windows/MsgEdit.h"
@@ -249,6 +250,25 @@ TEST_F(ComposeWindowTest, RendersBothForms) {
     EXPECT_TRUE(area.grab().save(name)) << name.toStdString();
     win->CloseNow();
     QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The frame passes on what a flush wrote: every open window takes its text
+// settings again, whatever window changed them.
+TEST_F(ComposeWindowTest, ChangedQuotedColourRecoloursEveryOpenWindow) {
+  MsgWin* first = Open(true, Email("One"), "plain\r\n> quoted\r\n");
+  MsgWin* second = Open(false, Article("Two"), "plain\r\n> quoted\r\n");
+  QApplication::processEvents();
+  ParamTable::SetColor(kParamColorsArticleQuotedColor, MakeColor(200, 10, 20));
+  MsgWin::NotifySettingsChanged(SetN(kParamColorsArticleQuotedColor, true));
+  for (MsgWin* win : {first, second}) {
+    win->Client().Editor()->EnsureLayout();  // the window behind is laid out when shown
+    EXPECT_EQ(win->Client().Editor()->RowColour(1), QColor(200, 10, 20));
+    EXPECT_NE(win->Client().Editor()->RowColour(0), QColor(200, 10, 20));
   }
 }
 
