@@ -14,13 +14,6 @@ constexpr std::uint16_t kNewTextReserve = 2048;
 
 }  // namespace
 
-bool MsgWinOutBoxHost::IsMsgWinOpen(std::uint32_t key) { return MsgWin::IsOpen(key); }
-
-void MsgWinOutBoxHost::OpenOrActivate(std::uint32_t key, std::int32_t index, bool isMail,
-                                      std::unique_ptr<MsgFields> fields, std::unique_ptr<TextBuf> text) {
-  MsgWin::OpenOrActivate(key, index, isMail, std::move(fields), std::move(text));
-}
-
 bool AppListPaneServices::IsOnline() { return HasApp() && GetTaskMgr().IsOnline(); }
 
 void AppListPaneServices::ShowContextMenu(QWidget*, int menuId, const QPoint& global) {

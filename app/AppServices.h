@@ -2,21 +2,8 @@
 // The program's answers to what the lower parts ask of the windows: the
 // composition windows for the outbox, and the frame's services for the
 // list panes (pop-up menus, the online state).
+#include "app/ComposeServices.h"  // MsgWinOutBoxHost
 #include "app/ListPaneServices.h"
-#include "messages/OutBoxHost.h"
-
-// The composition windows' part of the outbox host: which stored messages
-// are open, and opening them.  Sending is the task manager's part.
-class MsgWinOutBoxHost : public OutBoxHost {
- public:
-  bool SendMail(std::int32_t) override { return false; }
-  bool PostArticles(std::int32_t) override { return false; }
-  bool CheckMailServerSet() override { return false; }
-  bool CheckNewsServerSet() override { return false; }
-  bool IsMsgWinOpen(std::uint32_t key) override;
-  void OpenOrActivate(std::uint32_t key, std::int32_t index, bool isMail, std::unique_ptr<MsgFields> fields,
-                      std::unique_ptr<TextBuf> text) override;
-};
 
 class AppListPaneServices : public ListPaneServices {
  public:
