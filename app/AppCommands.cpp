@@ -3,10 +3,11 @@
 #include "app/AppServices.h"
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMainWin.h"
-#include "app/Unbuilt.h"
+#include "app/BugReport.h"
 #include "database/groups/GroupFile.h"
 #include "dialogs/GroupPropsDlg.h"
 #include "dialogs/NewsFontDlg.h"
+#include "dialogs/PageSetupDlg.h"
 #include "dialogs/Preferences.h"
 #include "dialogs/RefreshGroupsDlg.h"
 #include "messages/windows/SigDlg.h"
@@ -22,9 +23,6 @@
 #include "toolkit/CommandChain.h"
 
 namespace {
-
-// The maker's support address for bug reports.
-constexpr char kBugReportRecipient[] = "marivel-support@telvo.example";
 
 void GetNewHeadersSubscribed(NewsReaderApp& app) {
   GroupFileView groups(app.Docs());
@@ -46,11 +44,6 @@ void ToggleSetting(int index) { ParamTable::SetInt(index, ParamTable::GetInt(ind
 void CheckSetting(CommandEnabler& ce, int index) {
   ce.Enable();
   ce.SetCheck(ParamTable::GetInt(index) != 0);
-}
-
-// Commands whose windows are not built yet: each says so when chosen.
-void OnUnbuilt(CommandTable& t, int id, const char* feature) {
-  t.On(id, [name = std::string(feature)](int) { ShowUnbuilt(name); });
 }
 
 }  // namespace
@@ -76,9 +69,7 @@ void RegisterAppCommands(CommandTable& t, NewsReaderApp& app) {
   t.On(CM_DEBUG_LOG_OPTIONS, [](int) { RunStartLogDlg(GetMainWindow()); });
   t.On(CM_NEW_ARTICLE, [](int) { ComposeNew(0); });
   t.On(CM_NEW_EMAIL, [](int) { ComposeNew(1); });
-  t.On(CM_BUG_REPORT, [](int) {
-    ComposePresetEmail(kBugReportRecipient, "Bug Report (Marivel 1.0.82)");
-  });
+  t.On(CM_BUG_REPORT, [](int) { ComposeBugReport(); });
   t.On(CM_PREFERENCES, [](int) { ShowPreferences(GetMainWindow()); });
   t.On(CM_SIGNATURES, [](int) { RunSignaturesDialog(GetMainWindow()); });
   for (int id : {CM_BROWSER_FONT, CM_SUBJECT_FONT, CM_VARIABLE_FONT, CM_FIXED_FONT})
@@ -87,7 +78,7 @@ void RegisterAppCommands(CommandTable& t, NewsReaderApp& app) {
   t.On(CM_PURGE_SUBSCRIBED_GROUPS, [&app](int) { GroupFileView(app.Docs()).PurgeSubscribed(); });
   t.On(CM_PURGE_ALL_GROUPS, [&app](int) { GroupFileView(app.Docs()).PurgeAll(true); });
   t.On(CM_COMPACT_DATABASES, [&app](int) { GroupFileView(app.Docs()).Compact(true); });
-  OnUnbuilt(t, CM_PAGE_SETUP, "Page setup");
+  t.On(CM_PAGE_SETUP, [](int) { ShowPageSetup(); });
   t.On(CM_TOGGLE_TOOLBAR, [](int) { ToggleSetting(kParamViewShowToolBar); },
        [](CommandEnabler& ce) { CheckSetting(ce, kParamViewShowToolBar); });
   t.On(CM_TOGGLE_STATUSBAR, [](int) { ToggleSetting(kParamViewShowStatusBar); },

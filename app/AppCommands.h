@@ -1,7 +1,7 @@
 #pragma once
 // The commands that act on the program as a whole, answered by the
 // application object at the end of the command chain, whichever window has
-// the focus.  Those whose windows come later say so (Unbuilt.h).
+// the focus.
 
 class CommandTable;
 class NewsReaderApp;

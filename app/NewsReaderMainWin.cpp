@@ -16,6 +16,7 @@
 #include "app/SplashScreen.h"
 #include "app/Unbuilt.h"
 #include "database/articles/GroupProps.h"
+#include "dialogs/PrintPrintout.h"
 #include "foundation/IntlSettings.h"
 #include "foundation/Memory.h"
 #include "foundation/SetN.h"
@@ -164,7 +165,7 @@ void NewsReaderMainWin::BuildStatusBar() {
 void NewsReaderMainWin::RegisterCommands() {
   Commands().On(CM_SPLASH_DONE, [this](int) { CmSplashDone(); });
   Commands().On(CM_ABOUT, [this](int) { CmAbout(); });
-  Commands().On(CM_PRINT_SETUP, [](int) { ShowUnbuilt("Printing"); });
+  Commands().On(CM_PRINT_SETUP, [this](int) { RunPrintSetup(this); });
   Commands().On(CM_EXIT, [this](int) { close(); });
   // The workspace's commands answer from the frame too, when the focus is
   // on no child (the client is inside the frame, not on its chain).
@@ -420,9 +421,4 @@ void ShowContextMenu(int menuId, const QPoint& screenPoint) {
   QWidget* owner = GetMainFrame();
   std::unique_ptr<QMenu> menu(BuildContextMenu(menuId, owner));
   menu->exec(screenPoint);
-}
-
-QPrinter* GetPrinter() {
-  ShowUnbuilt("Printing");
-  return nullptr;
 }

@@ -25,7 +25,6 @@ class NewsReaderMDIClient;
 class QLabel;
 class QMenu;
 class QMdiSubWindow;
-class QPrinter;
 class TTipControlBar;
 class TTipStatusBar;
 
@@ -133,5 +132,3 @@ void SetTaskIndicatorText(const std::string& text);
 void ShowContextMenu(int menuId, const QPoint& screenPoint);
 // The menu ShowContextMenu shows, built and prepared but not shown (tests).
 QMenu* BuildContextMenu(int menuId, QWidget* owner);
-// Printing is not built yet: these say so and give nothing.
-QPrinter* GetPrinter();

@@ -128,6 +128,16 @@ QPrinter& GetPrinter() {
   return *PrinterSlot();
 }
 
+void RunPrintSetup(QWidget* parent) {
+  // Qt's page setup dialog refuses a PDF printer, which is all a machine
+  // without printers has; the print dialog sets up either kind.
+  QPrintDialog dialog(&GetPrinter(), parent);
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.exec();
+}
+
 void SetPrintDialogRunner(PrintDialogRunner runner) { DialogRunner() = std::move(runner); }
 
 void SetPrintPageObserver(PrintPageObserver observer) { PageObserver() = std::move(observer); }

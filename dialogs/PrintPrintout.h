@@ -13,6 +13,10 @@ class QWidget;
 // The shared printer, made on first use and deleted with the application.
 QPrinter& GetPrinter();
 
+// Print Setup: the shared printer's paper and orientation, kept for the
+// next print run.
+void RunPrintSetup(QWidget* parent);
+
 // Shows the print dialog for the printer; true when the user chose to print.
 // Tests replace it to print into a PDF file without a dialog; an empty
 // runner restores Qt's print dialog.

@@ -405,15 +405,6 @@ TEST_F(FrameTest, TheBarsFollowTheSettingsWhenTheyAreWritten) {
   EXPECT_FALSE(Frame().StatusBar()->isVisible());
 }
 
-TEST_F(FrameTest, CommandsNotBuiltSaySoAndNothingElse) {
-  for (int id : {int{CM_PAGE_SETUP}, int{CM_PRINT_SETUP}}) CommandChain::Execute(id, &Frame());
-  EXPECT_EQ(unbuilt.size(), 2u);
-  SetUnbuiltHook({});
-  CommandChain::Execute(CM_PAGE_SETUP, &Frame());
-  ASSERT_EQ(boxes.Boxes().size(), 1u);
-  EXPECT_EQ(boxes.Boxes()[0].text, "Page setup is not built yet.");
-}
-
 TEST_F(FrameTest, ErrorsReachingTheLoopAreShownLiterally) {
   NewsReaderApp::Error(XError(0, -1, "100% <b>wrong</b>"));
   ASSERT_EQ(boxes.Boxes().size(), 1u);
