@@ -4,6 +4,8 @@
 
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMainWin.h"
+#include "dialogs/ArticlePrintout.h"
+#include "online/BinaryAttachments.h"
 #include "database/text/TextBuf.h"
 #include "messages/windows/MsgWin.h"
 #include "msgformat/MsgFields.h"
@@ -22,6 +24,21 @@ void MsgWinOutBoxHost::OpenOrActivate(std::uint32_t key, std::int32_t index, boo
 }
 
 bool AppListPaneServices::IsOnline() { return HasApp() && GetTaskMgr().IsOnline(); }
+
+void AppListPaneServices::SaveBinaryAttachments(ArticleList& list, const SetN& articles, bool quiet,
+                                                bool launch, bool savedOnly) {
+  if (!HasApp()) return;
+  ::SaveBinaryAttachments(GetTaskMgr(), list, articles, quiet, launch, savedOnly);
+}
+
+// The attachment host runs the ordering dialog and queues with the task manager.
+void AppListPaneServices::RunSaveAttachmentDlg(ArticleList& list, const SetN& articles) {
+  ::RunSaveAttachmentDlg(list, articles);
+}
+
+void AppListPaneServices::PrintArticles(ArticleList& list, const SetN& articles) {
+  ::PrintArticles(list, articles);
+}
 
 void AppListPaneServices::ShowContextMenu(QWidget*, int menuId, const QPoint& global) {
   ::ShowContextMenu(menuId, global);

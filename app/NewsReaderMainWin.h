@@ -133,5 +133,3 @@ void SetTaskIndicatorText(const std::string& text);
 void ShowContextMenu(int menuId, const QPoint& screenPoint);
 // The menu ShowContextMenu shows, built and prepared but not shown (tests).
 QMenu* BuildContextMenu(int menuId, QWidget* owner);
-// Printing is not built yet: these say so and give nothing.
-QPrinter* GetPrinter();
