@@ -4,6 +4,8 @@
 
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMainWin.h"
+#include "dialogs/ArticlePrintout.h"
+#include "online/BinaryAttachments.h"
 #include "database/text/TextBuf.h"
 #include "messages/windows/MsgWin.h"
 #include "msgformat/MsgFields.h"
@@ -15,6 +17,21 @@ constexpr std::uint16_t kNewTextReserve = 2048;
 }  // namespace
 
 bool AppListPaneServices::IsOnline() { return HasApp() && GetTaskMgr().IsOnline(); }
+
+void AppListPaneServices::SaveBinaryAttachments(ArticleList& list, const SetN& articles, bool quiet,
+                                                bool launch, bool savedOnly) {
+  if (!HasApp()) return;
+  ::SaveBinaryAttachments(GetTaskMgr(), list, articles, quiet, launch, savedOnly);
+}
+
+// The attachment host runs the ordering dialog and queues with the task manager.
+void AppListPaneServices::RunSaveAttachmentDlg(ArticleList& list, const SetN& articles) {
+  ::RunSaveAttachmentDlg(list, articles);
+}
+
+void AppListPaneServices::PrintArticles(ArticleList& list, const SetN& articles) {
+  ::PrintArticles(list, articles);
+}
 
 void AppListPaneServices::ShowContextMenu(QWidget*, int menuId, const QPoint& global) {
   ::ShowContextMenu(menuId, global);

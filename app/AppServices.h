@@ -8,6 +8,10 @@
 class AppListPaneServices : public ListPaneServices {
  public:
   bool IsOnline() override;
+  void SaveBinaryAttachments(ArticleList& list, const SetN& articles, bool quiet, bool launch,
+                             bool savedOnly) override;
+  void RunSaveAttachmentDlg(ArticleList& list, const SetN& articles) override;
+  void PrintArticles(ArticleList& list, const SetN& articles) override;
   void ShowContextMenu(QWidget* window, int menuId, const QPoint& global) override;
 };
 

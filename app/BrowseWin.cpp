@@ -7,6 +7,7 @@
 
 #include "app/BrowseWinClient.h"
 #include "app/BrowserMenuHost.h"
+#include "app/Pane.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/WindowPlacement.h"
@@ -120,6 +121,8 @@ void BrowseWin::StorePlacement() {
 }
 
 bool BrowseWin::CanClose() {
+  for (int index = 0; index < 3; ++index)
+    if (auto* pane = dynamic_cast<CloseQuery*>(client_->PaneAt(index)); pane && !pane->CanClose()) return false;
   if (this == LastFocused()) StorePlacement();
   return true;
 }

@@ -7,12 +7,13 @@
 #include <QPointer>
 
 #include "app/BrowserPanes.h"
+#include "app/CloseQuery.h"
 #include "toolkit/CommandChain.h"
 
 class BrowseWinClient;
 class QMdiArea;
 
-class BrowseWin : public QMdiSubWindow {
+class BrowseWin : public QMdiSubWindow, public CloseQuery {
  public:
   static constexpr int kMaxBrowsers = 5;
   static constexpr int kIconId = 20688;
@@ -29,8 +30,10 @@ class BrowseWin : public QMdiSubWindow {
   static void UpdateCloseItems(QMdiArea* area);
   QAction* CloseItem() const;
 
-  // The framework's answer; the last focused browser stores the placement.
-  bool CanClose();
+  // The framework's answer: each pane that asks before closing agrees (the
+  // article list pane's sampled articles); the last focused browser then
+  // stores the placement.
+  bool CanClose() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

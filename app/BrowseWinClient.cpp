@@ -166,7 +166,7 @@ void BrowseWinClient::SetArrangement(int arrangement, int paneOrder) {
 void BrowseWinClient::CmWindowLayout() {
   int arrangement = layout_->arrangement;
   int order = layout_->paneOrder;
-  if (RunBrowserLayoutDlg(this, arrangement, order)) SetArrangement(arrangement, order);
+  if (RunLayoutDialog(this, arrangement, order)) SetArrangement(arrangement, order);
 }
 
 void BrowseWinClient::CmSaveDefaultLayout() { DefaultLayout::Save(*layout_, zoomed_, screenWidth_); }

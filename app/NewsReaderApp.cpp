@@ -8,6 +8,7 @@
 #include "app/AppCommands.h"
 #include "app/AppServices.h"
 #include "app/AppTaskMgrHost.h"
+#include "app/AppWiring.h"
 #include "app/ExitQuestion.h"
 #include "app/HelpWindow.h"
 #include "app/NewsReaderMDIClient.h"
@@ -76,6 +77,7 @@ NewsReaderApp::~NewsReaderApp() {
   delete mainFrame_;
   mainFrame_ = nullptr;
   SetMainWidget(nullptr);
+  wiring_.reset();
   help_.reset();
   // Tasks report to the outbox as they are deleted: the task manager goes
   // while the document manager and the outgoing tasks are still there.
@@ -131,11 +133,13 @@ void NewsReaderApp::RegisterCommands() {
 }
 
 void NewsReaderApp::InitMainWindow() {
+  // The first browser opens with the frame: its panes must be the real ones.
+  wiring_ = std::make_unique<AppWiring>();
   // The attachment launches go through the frame's event loop.
   mainFrame_ = CreateMainWindow(*this);
   SetMainWidget(mainFrame_);
   taskHost_->SetMainWindow(mainFrame_);
-  attachments_ = std::make_unique<DesktopAttachmentHost>(mainFrame_);
+  attachments_ = std::make_unique<DesktopAttachmentHost>(mainFrame_, taskMgr_);
   SetAttachmentHost(attachments_.get());
   MsgWin::SetMdiArea(mainFrame_->Client());
   paneServices_ = std::make_unique<AppListPaneServices>();

@@ -10,6 +10,7 @@
 #include "toolkit/IdleProcessor.h"
 
 class AppListPaneServices;
+class AppWiring;
 class AppTaskMgrHost;
 class MsgWinOutBoxHost;
 class DesktopAttachmentHost;
@@ -103,6 +104,7 @@ class NewsReaderApp : public QObject, public CommandTarget {
   std::unique_ptr<TaskMgrOutBoxHost> outBoxHost_;
   std::unique_ptr<AppListPaneServices> paneServices_;
   std::unique_ptr<HelpWindow> help_;
+  std::unique_ptr<AppWiring> wiring_;
   NewsReaderMainWin* mainFrame_ = nullptr;  // owned by Qt once created
   IdleProcessor::Registration idle_;
 };

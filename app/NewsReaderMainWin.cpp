@@ -323,7 +323,10 @@ void NewsReaderMainWin::ChildActivated(QMdiSubWindow* sub) {
 bool NewsReaderMainWin::CanClose() {
   for (QMdiSubWindow* sub : client_->subWindowList()) {
     // Each child answers as it would to its own close box, without closing.
-    if (auto* child = dynamic_cast<CloseQuery*>(sub->widget()); child && !child->CanClose()) return false;
+    // A browser is the sub-window itself; other children are its widget.
+    auto* child = dynamic_cast<CloseQuery*>(sub);
+    if (!child) child = dynamic_cast<CloseQuery*>(sub->widget());
+    if (child && !child->CanClose()) return false;
   }
   StorePlacement();
   return true;

@@ -26,7 +26,7 @@ void ShowUnbuilt(const std::string& feature) {
 
 void SetLayoutDialogHook(LayoutDialogHook hook) { LayoutHook() = std::move(hook); }
 
-bool RunBrowserLayoutDlg(QWidget* owner, int& arrangement, int& paneOrder) {
+bool RunLayoutDialog(QWidget* owner, int& arrangement, int& paneOrder) {
   if (LayoutHook()) return LayoutHook()(owner, arrangement, paneOrder);
   ShowUnbuilt("The Window Layout dialog");
   return false;

@@ -18,4 +18,4 @@ void SetUnbuiltHook(UnbuiltHook hook);
 // order hold the choice).
 using LayoutDialogHook = std::function<bool(QWidget* owner, int& arrangement, int& paneOrder)>;
 void SetLayoutDialogHook(LayoutDialogHook hook);
-bool RunBrowserLayoutDlg(QWidget* owner, int& arrangement, int& paneOrder);
+bool RunLayoutDialog(QWidget* owner, int& arrangement, int& paneOrder);
