@@ -17,6 +17,7 @@
 #include "app/Unbuilt.h"
 #include "database/articles/GroupProps.h"
 #include "dialogs/PrintPrintout.h"
+#include "dialogs/SetupDlg.h"
 #include "foundation/IntlSettings.h"
 #include "foundation/Memory.h"
 #include "foundation/SetN.h"
@@ -51,11 +52,8 @@ NewsReaderMainWin::FirstRunStep& FirstRun() {
   return step;
 }
 
-// Until the setup dialog exists, an empty news server is all it can report.
-int DefaultFirstRun(QWidget*) {
-  if (ParamTable::GetString(kParamServersNewsServer).empty()) ShowUnbuilt("The first-run setup");
-  return 1;
-}
+// The setup dialog, shown while no news server is named.
+int DefaultFirstRun(QWidget* window) { return RunFirstTimeSetup(window); }
 
 CommandAction* AddCommand(QMenu* menu, int id, const char* text) {
   auto* action = new CommandAction(id, text, menu);
