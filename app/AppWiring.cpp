@@ -8,7 +8,9 @@
 #include "app/CloseQuery.h"
 #include "app/Unbuilt.h"
 #include "dialogs/BrowserLayoutDlg.h"
+#include "messages/windows/MsgWin.h"
 #include "messages/windows/OutBoxClient.h"
+#include "toolkit/AppHooks.h"
 #include "toolkit/WindowEvents.h"
 
 namespace {
@@ -50,6 +52,9 @@ bool RouteSettings(QObject* watched, const SetN& changed) {
     pane->OnSettingsChanged(changed);
   } else if (auto* outbox = dynamic_cast<OutBoxClient*>(watched)) {
     outbox->SettingsChanged(changed);
+  } else if (watched == MainWidget()) {
+    // The composition windows reload their look once, from the frame's notice.
+    MsgWin::NotifySettingsChanged(changed);
   } else {
     return false;
   }

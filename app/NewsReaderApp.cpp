@@ -9,6 +9,7 @@
 #include "app/AppServices.h"
 #include "app/AppTaskMgrHost.h"
 #include "app/AppWiring.h"
+#include "app/ComposeServices.h"
 #include "app/ExitQuestion.h"
 #include "app/HelpWindow.h"
 #include "app/NewsReaderMDIClient.h"
@@ -143,7 +144,8 @@ void NewsReaderApp::InitMainWindow() {
   SetAttachmentHost(attachments_.get());
   MsgWin::SetMdiArea(mainFrame_->Client());
   paneServices_ = std::make_unique<AppListPaneServices>();
-  SetListPaneServices(paneServices_.get());
+  composeServices_ = std::make_unique<ComposeServices>(*paneServices_);
+  SetListPaneServices(composeServices_.get());
 }
 
 void NewsReaderApp::StartMainWindow() {

@@ -12,6 +12,7 @@
 class AppListPaneServices;
 class AppWiring;
 class AppTaskMgrHost;
+class ComposeServices;
 class MsgWinOutBoxHost;
 class DesktopAttachmentHost;
 class DocMgr;
@@ -103,6 +104,8 @@ class NewsReaderApp : public QObject, public CommandTarget {
   std::unique_ptr<MsgWinOutBoxHost> msgWins_;
   std::unique_ptr<TaskMgrOutBoxHost> outBoxHost_;
   std::unique_ptr<AppListPaneServices> paneServices_;
+  // Over the frame's services: the panes' compose commands reach the starters.
+  std::unique_ptr<ComposeServices> composeServices_;
   std::unique_ptr<HelpWindow> help_;
   std::unique_ptr<AppWiring> wiring_;
   NewsReaderMainWin* mainFrame_ = nullptr;  // owned by Qt once created
