@@ -1,31 +1,7 @@
-// Every test program of the main window's subsystem runs with one
-// application object, made before the first test and gone after the last.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-
-#include "toolkit/GuardedApplication.h"
+// Every widget test program of the main window's subsystem runs with one
+// application object.
+#include "support/WidgetTestApp.h"
 
 namespace {
-
-class ApplicationEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "app_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) app_ = new GuardedApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  GuardedApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
+[[maybe_unused]] testing::Environment* const environment = AddWidgetTestApp("app_test");
 }  // namespace

@@ -1,28 +1,6 @@
 // The dialog tests of the online engine run with one widget application.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+#include "support/WidgetTestApp.h"
 
 namespace {
-
-class ApplicationEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "online_dialogs_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) app_ = new QApplication(argc, argv);
-  }
-  void TearDown() override {
-    delete app_;
-    app_ = nullptr;
-  }
-
- private:
-  QApplication* app_ = nullptr;
-};
-
-[[maybe_unused]] testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
+[[maybe_unused]] testing::Environment* const environment = AddWidgetTestApp("online_dialogs_test");
 }  // namespace
