@@ -99,7 +99,9 @@ void Article::Follow(const ChangeList& changes) {
   NotifyViews(HINT_ITEM_CHANGED, 0, 0);
 }
 
-ArticleItem Article::GetItem() { return List() ? List()->GetItem(index_, index_ + 1) : ArticleItem(); }
+// An article of no list, or one past the list's end (a browser opened
+// before anything was chosen), has no item.
+ArticleItem Article::GetItem() { return IsValid() ? List()->GetItem(index_, index_ + 1) : ArticleItem(); }
 
 std::uint16_t Article::GetState() {
   if (state_ == kStateUnknown) state_ = GetItem().state;
