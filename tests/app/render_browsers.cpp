@@ -44,6 +44,7 @@ enum : int {
   CM_SHOW_ALL_GROUPS = 4112,
   CM_SHOW_SUBSCRIBED_GROUPS = 4114,
   CM_GET_NEW_HEADERS = 4132,
+  CM_GET_NEW_HEADERS_SUBSCRIBED = 4156,
   CM_VIEW_ITEM = 4286,
 };
 
@@ -183,7 +184,13 @@ int Render(Shots& shots, NewsReaderApp& app) {
 
   CommandChain::Execute(CM_OPEN_LOG, frame.Client());
   if (!frame.Client()->LogWindow()) return Fail("no log window");
+  // The log keeps only what it hears while open: a round of headers for
+  // both groups gives it lines.
+  CommandChain::Execute(CM_GET_NEW_HEADERS_SUBSCRIBED, &frame);
+  if (!shots.TasksDone()) return Fail("the second round of headers did not end");
   shots.Save(&frame, "log-window");
+  frame.Client()->TileChildren(false);
+  shots.Save(&frame, "log-window-tiled");
 
   SplashScreen splash;
   splash.show();
