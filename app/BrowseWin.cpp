@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -15,6 +16,17 @@
 #include "toolkit/SafeCall.h"
 
 namespace {
+
+// The workspace's size as it will be shown.  The first browser opens while
+// the frame is still hidden behind the splash, when the workspace has not
+// been laid out and its viewport keeps a placeholder size: the default
+// splitter positions would be shares of that and leave panes a few pixels
+// wide.  Laying out the frame early gives its real size.
+QSize WorkspaceSize(QMdiArea* area) {
+  if (area->isVisible()) return area->viewport()->size();
+  if (QLayout* frame = area->window()->layout()) frame->activate();
+  return area->contentsRect().size();
+}
 constexpr unsigned kShowNormal = 1;
 constexpr unsigned kShowMaximized = 3;
 
@@ -44,7 +56,7 @@ BrowseWin::BrowseWin(QMdiArea* area, const BrowserPaneFactory& factory) : area_(
   QMdiSubWindow* active = area->activeSubWindow();
   const bool firstChild = active == nullptr;
   const bool maximizedNeighbour = active && active->isMaximized();
-  client_ = new BrowseWinClient(this, area->viewport()->size(), factory);
+  client_ = new BrowseWinClient(this, WorkspaceSize(area), factory);
   setWidget(client_);
   setWindowIcon(ProgramPicture::Icon(kIconId));
   setAttribute(Qt::WA_DeleteOnClose);

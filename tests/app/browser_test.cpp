@@ -17,6 +17,7 @@
 #include "database/articles/GroupProps.h"
 #include "foundation/ParamTable.h"
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include "support/ScriptedMessageBoxHost.h"
 #include "support/TempDir.h"
 #include "support/TestPanes.h"
@@ -53,6 +54,25 @@ class BrowserTest : public testing::Test {
   ScriptedMessageBoxHost boxes;
   QMdiArea* area = nullptr;
 };
+
+// The first browser opens while the frame is still hidden behind the
+// splash: its default splitters are shares of the workspace as the frame
+// will show it, not of the placeholder size of a workspace never laid out.
+TEST_F(BrowserTest, ABrowserInAHiddenFrameSharesTheFramesWorkspace) {
+  QWidget frame;
+  auto* rows = new QVBoxLayout(&frame);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* workspace = new QMdiArea;
+  workspace->setFrameShape(QFrame::NoFrame);
+  rows->addWidget(workspace);
+  frame.resize(1000, 700);
+  BrowseWin* browser = OpenBrowser(workspace, MakeTestPanes);
+  ASSERT_NE(browser, nullptr);
+  const LayoutInfo& layout = browser->Client()->Layout();
+  ASSERT_EQ(layout.arrangement, 0);
+  EXPECT_EQ(layout.Position(0), 500);
+  EXPECT_EQ(layout.Position(1), 350);
+}
 
 TEST_F(BrowserTest, ASelectionOpensTheGroupOnceAtTheNextIdleStep) {
   BrowseWinClient* c = NewClient();

@@ -16,3 +16,11 @@ target_include_directories(app_render_panes PRIVATE ${PROJECT_SOURCE_DIR} ${CMAK
 target_compile_definitions(app_render_panes PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/app_shots")
 add_test(NAME app_render_panes COMMAND app_render_panes)
 set_tests_properties(app_render_panes PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The real program against the private news server, two browsers open: shots
+# of the main window in <build>/tests/browser_shots.  Not a test: it needs
+# the servers and a display worth looking at, so CI only builds it.
+add_executable(app_render_browsers ${CMAKE_CURRENT_SOURCE_DIR}/app/render_browsers.cpp)
+target_link_libraries(app_render_browsers PRIVATE app platform_qt test_servers Qt6::Test)
+target_include_directories(app_render_browsers PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(app_render_browsers PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/browser_shots")
