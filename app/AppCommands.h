@@ -3,6 +3,8 @@
 // application object at the end of the command chain, whichever window has
 // the focus.
 
+#include "app/PaneCommands.h"  // CM_NEW_ARTICLE, shared with the panes
+
 class CommandTable;
 class NewsReaderApp;
 
@@ -16,7 +18,6 @@ enum : int {
   CM_TOGGLE_ONLINE = 4332,
   CM_DEBUG_LOG = 4431,
   CM_DEBUG_LOG_OPTIONS = 4432,
-  CM_NEW_ARTICLE = 4125,
   CM_NEW_EMAIL = 4328,
   CM_BUG_REPORT = 4393,
   CM_PREFERENCES = 4136,

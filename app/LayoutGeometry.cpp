@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr SplitterSpec kSplitters[6][2] = {
+constexpr SplitterShape kSplitters[6][2] = {
     {{0, false, 50}, {1, false, 50}}, {{0, false, 50}, {1, false, 50}},
     {{0, false, 50}, {1, false, 50}}, {{0, false, 50}, {1, false, 50}},
     {{0, true, 33}, {0, false, 33}},  {{1, true, 33}, {1, false, 33}},
@@ -18,7 +18,7 @@ QRect Box(int x, int y, int w, int h) { return QRect(x, y, std::max(0, w), std::
 int Arr(int arrangement) { return std::clamp(arrangement, 0, 5); }
 }  // namespace
 
-const SplitterSpec& SplitterOf(int arrangement, int splitter) {
+const SplitterShape& SplitterOf(int arrangement, int splitter) {
   return kSplitters[Arr(arrangement)][splitter ? 1 : 0];
 }
 
@@ -29,8 +29,8 @@ int SplitterLowerLimit(int arrangement, int splitter, int firstBarAt, int bar) {
 }
 
 int SplitterUpperLimit(int arrangement, int splitter, QSize client, int bar) {
-  const SplitterSpec& spec = SplitterOf(arrangement, splitter);
-  return Extent(client, spec.orientation) - (spec.twoBarsRoom ? 2 : 1) * bar;
+  const SplitterShape& shape = SplitterOf(arrangement, splitter);
+  return Extent(client, shape.orientation) - (shape.twoBarsRoom ? 2 : 1) * bar;
 }
 
 LayoutRects ComputeLayoutRects(int arrangement, QSize client, std::array<int, 2> positions, int bar) {

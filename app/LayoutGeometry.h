@@ -7,13 +7,13 @@
 #include <QSize>
 #include <array>
 
-struct SplitterSpec {
+struct SplitterShape {
   int orientation;     // 0: a vertical bar moving sideways, 1: a horizontal bar
   bool twoBarsRoom;    // its upper limit leaves room for a second bar
   int defaultPercent;  // of the width (orientation 0) or height (1)
 };
 
-const SplitterSpec& SplitterOf(int arrangement, int splitter);
+const SplitterShape& SplitterOf(int arrangement, int splitter);
 
 struct LayoutRects {
   std::array<QRect, 2> bars;

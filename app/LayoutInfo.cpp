@@ -110,9 +110,9 @@ LayoutInfo ToPixelLayout(const LayoutInfo& stored, QSize mdiClient, int screenWi
       for (int m = 0; m < 2; ++m) {
         std::int16_t& p = active.positions[a][o][m];
         if (p < 0) {
-          const SplitterSpec& spec = SplitterOf(a, m);
-          const int extent = spec.orientation == 0 ? mdiClient.width() : mdiClient.height();
-          p = ScaleTo(extent, spec.defaultPercent, 100);
+          const SplitterShape& shape = SplitterOf(a, m);
+          const int extent = shape.orientation == 0 ? mdiClient.width() : mdiClient.height();
+          p = ScaleTo(extent, shape.defaultPercent, 100);
         } else {
           p = ScaleTo(p, screenWidth, LayoutInfo::kFileUnits);
         }

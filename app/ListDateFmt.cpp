@@ -4,7 +4,7 @@
 
 namespace {
 struct ListDateFmt {
-  DateFmtSpec spec;
+  DateFmtSpec parsed;
   bool valid = false;
 };
 
@@ -17,10 +17,10 @@ ListDateFmt& Shared() {
 const DateFmtSpec& GetListDateFmt() {
   ListDateFmt& fmt = Shared();
   if (!fmt.valid) {
-    fmt.spec = DateFmtSpec::Parse("");
+    fmt.parsed = DateFmtSpec::Parse("");
     fmt.valid = true;
   }
-  return fmt.spec;
+  return fmt.parsed;
 }
 
 void InvalidateListDateFmt() { Shared().valid = false; }

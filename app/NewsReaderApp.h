@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/HelpCommands.h"
 #include "toolkit/CommandChain.h"
 #include "toolkit/IdleProcessor.h"
 
@@ -29,14 +30,7 @@ class TaskMgrPendingTasks;
 class View;
 class QWidget;
 
-// The help commands and the WinHelp-style requests they make.
-enum : int {
-  CM_HELP_CONTENTS = 4140,
-  CM_HELP_SEARCH = 4141,
-  CM_HELP_HOWTO = 4142,
-  CM_HELP_USING_HELP = 4143,
-  CM_RELEASE_NOTES = 4428,
-};
+// The WinHelp-style requests the help commands make.
 enum : int {
   HELP_CONTEXT = 1,
   HELP_QUIT = 2,

@@ -1,6 +1,7 @@
 #pragma once
 // The command ids the browser panes and the browser client answer.  Select
 // All, Find and Find Next are the large text control's ids, shared.
+#include "app/HelpCommands.h"
 #include "toolkit/BigEdit.h"
 
 enum PaneCommand : int {
@@ -16,7 +17,6 @@ enum PaneCommand : int {
   CM_FOLLOW_UP = 4126,
   CM_REPLY_EMAIL = 4127,
   CM_GET_NEW_HEADERS = 4132,
-  CM_HELP_CONTENTS = 4140,
   CM_DELETE_ARTICLE = 4148,
   CM_SUBSCRIBE = 4263,
   CM_DELETE_GROUP = 4269,
