@@ -1,5 +1,6 @@
 #include "support/GroupDbFixture.h"
 
+#include "database/articles/Article.h"
 #include "database/articles/ArticleList.h"
 #include "database/docview/ChangeList.h"
 #include "database/groups/GroupCabinet.h"
@@ -118,4 +119,23 @@ std::vector<std::int32_t> GroupDbTest::Members(const SetN& set) {
   SetNIterator it(set);
   for (std::int32_t m; (m = it.Next()) >= 0;) out.push_back(m);
   return out;
+}
+
+void OpenListTest::SetUp() {
+  GroupDbTest::SetUp();
+  clockScope = std::make_unique<ScopedClock>(&clock);
+  docMgr.Register(std::make_unique<ArticleIndexEntry>());
+  Merge({"alt.test"});
+  GroupFileView groups(docMgr);
+  listId = groups.GetArticleListDocId(0);
+  ASSERT_NE(listId.name1, 0);
+  view = std::make_unique<ArticleListView>(listId, true);
+  list = view->List();
+  ASSERT_NE(list, nullptr);
+}
+
+void OpenListTest::TearDown() {
+  view.reset();
+  clockScope.reset();
+  GroupDbTest::TearDown();
 }

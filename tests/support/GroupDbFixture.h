@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "database/docview/DocMgr.h"
+#include "database/articles/ArticleList.h"
+#include "platform/SystemClock.h"
 #include "database/groups/GroupFile.h"
 #include "database/docview/View.h"
 #include "support/TempDir.h"
@@ -68,4 +70,18 @@ class GroupDbTest : public ::testing::Test {
   DocMgr docMgr;
   // The article lists the document manager created, in order.
   std::vector<DocId> createdLists;
+};
+
+// One group, alt.test, whose article list is held open, on a fixed clock
+// (2026-12-21 01:00 GMT).
+class OpenListTest : public GroupDbTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  DocId listId;
+  std::unique_ptr<ArticleListView> view;
+  ArticleList* list = nullptr;
+  FixedClock clock{1797811200 + 3600};
+  std::unique_ptr<ScopedClock> clockScope;
 };

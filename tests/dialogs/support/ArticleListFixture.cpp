@@ -7,25 +7,6 @@
 #include "database/store/StreamFile.h"
 #include "foundation/TextHelpers.h"
 
-void ArticleListTest::SetUp() {
-  GroupDbTest::SetUp();
-  clockScope = std::make_unique<ScopedClock>(&clock);
-  docMgr.Register(std::make_unique<ArticleIndexEntry>());
-  Merge({"alt.test"});
-  GroupFileView groups(docMgr);
-  listId = groups.GetArticleListDocId(0);
-  ASSERT_NE(listId.name1, 0);
-  view = std::make_unique<ArticleListView>(listId, true);
-  list = view->List();
-  ASSERT_NE(list, nullptr);
-}
-
-void ArticleListTest::TearDown() {
-  view.reset();
-  clockScope.reset();
-  GroupDbTest::TearDown();
-}
-
 void ArticleListTest::AddArticles(const std::vector<std::string>& subjects) {
   auto n = static_cast<std::int32_t>(subjects.size());
   std::unique_ptr<NewArticlesBuf> buf = list->CreateNewArticlesBuf(3, 1, n);

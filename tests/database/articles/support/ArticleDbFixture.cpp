@@ -17,25 +17,6 @@ std::string OverviewLine(const Ov& ov) {
                       ov.messageId.c_str(), ov.references.c_str(), ov.lines);
 }
 
-void ArticleDbTest::SetUp() {
-  GroupDbTest::SetUp();
-  clockScope = std::make_unique<ScopedClock>(&clock);
-  docMgr.Register(std::make_unique<ArticleIndexEntry>());
-  Merge({"alt.test"});
-  GroupFileView groups(docMgr);
-  listId = groups.GetArticleListDocId(0);
-  ASSERT_NE(listId.name1, 0);
-  view = std::make_unique<ArticleListView>(listId, true);
-  list = view->List();
-  ASSERT_NE(list, nullptr);
-}
-
-void ArticleDbTest::TearDown() {
-  view.reset();
-  clockScope.reset();
-  GroupDbTest::TearDown();
-}
-
 bool ArticleDbTest::Fetch(const std::vector<Ov>& lines, std::int32_t serverFirst,
                           std::int32_t serverLast, std::uint16_t mode, bool add) {
   std::unique_ptr<NewArticlesBuf> buf = list->CreateNewArticlesBuf(mode, serverFirst, serverLast);

@@ -28,11 +28,8 @@ std::string OverviewLine(const Ov& ov);
 // Seconds of "21 Dec 2026 00:00 GMT" plus the minutes.
 std::int64_t OvDate(int minute);
 
-class ArticleDbTest : public GroupDbTest {
+class ArticleDbTest : public OpenListTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
   // Overview lines into the list through the intake and the merge; returns
   // whether the merge changed the list.
   bool Fetch(const std::vector<Ov>& lines, std::int32_t serverFirst, std::int32_t serverLast,
@@ -42,10 +39,4 @@ class ArticleDbTest : public GroupDbTest {
   std::vector<ArticleRec> Records();
   std::int32_t HighWater();
   std::string Subject(std::int32_t i);
-
-  DocId listId;
-  std::unique_ptr<ArticleListView> view;
-  ArticleList* list = nullptr;
-  FixedClock clock{OvDate(0) + 3600};
-  std::unique_ptr<ScopedClock> clockScope;
 };
