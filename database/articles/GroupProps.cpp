@@ -85,20 +85,10 @@ void GetText(const std::uint8_t* in, std::array<char, N>& field) {
   std::memcpy(field.data(), in, N);
 }
 
-// One header line: runs of CR, LF and NUL become one blank.
+// A field value is one line (the one rule of MsgFields), cut to what the
+// record keeps.
 std::string OneLine(const std::string& value) {
-  std::string out;
-  out.reserve(std::min(value.size(), kMaxFieldValue));
-  bool inBreak = false;
-  for (char c : value) {
-    if (c == '\r' || c == '\n' || c == '\0') {
-      if (!inBreak) out += ' ';
-      inBreak = true;
-      continue;
-    }
-    inBreak = false;
-    out += c;
-  }
+  std::string out = MsgFields::OneLineValue(value);
   if (out.size() > kMaxFieldValue) out.resize(kMaxFieldValue);
   return out;
 }
