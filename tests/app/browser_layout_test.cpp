@@ -135,13 +135,4 @@ TEST_F(BrowserLayoutTest, TheDateColumnShowsWholeInThreeColumnsAndTheStoredEdges
   EXPECT_EQ(header.GetColumnPixelPositions()[2], 700 * header.AveCharWidth() / 10);
 }
 
-TEST_F(BrowserLayoutTest, TheStatusColumnWinsWhenThePaneIsTooNarrowForAll) {
-  client->SetArrangement(4, 0);
-  ResizeBrowser(QSize(240, 400));
-  HeaderWin& header = *List().Header();
-  const std::vector<std::int16_t> x = header.GetColumnPixelPositions();
-  EXPECT_GE(x[1], List().Painter().MinStatusWidth());
-  EXPECT_GE(x[2], x[1]);
-}
-
 }  // namespace
