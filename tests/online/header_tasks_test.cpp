@@ -200,8 +200,6 @@ TEST_F(HeaderTasksServersTest, ASecondFetchBringsOnlyTheNewOnesAndKeepsWhatTheSe
   EXPECT_TRUE(host_.Logged("Finished retrieving new headers."));
 }
 
-}  // namespace
-
 // The group pane shows the unread count stored in the group's record; after
 // any fetch it must equal the articles that the group's database holds
 // unread.  A fetch that finds nothing new leaves the stored articles as they
@@ -280,3 +278,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RefetchCase{"MarkedReadByTheProperty", true, false, 0, false, false, 0, 30},
                       RefetchCase{"MarkedReadByThePropertyThroughXhdr", true, true, 5, false, false, 0, 30}),
     [](const ::testing::TestParamInfo<RefetchCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
