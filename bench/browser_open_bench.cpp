@@ -50,15 +50,17 @@ constexpr int kShowSubscribedGroups = 4114;  // the group pane's menu command
 const std::string kBigGroup = "bench.group";
 const std::string kSmallGroup = "bench.small";  // where the user was before
 
+std::string g_home;  // the bench home, removed when the run ends or fails
+
 // The program started on the bench home, its first browser open and shown.
 class Program {
  public:
   Program() {
-    dir_ = (std::filesystem::temp_directory_path() / "vorel-bench-XXXXXX").string();
-    if (!::mkdtemp(dir_.data())) std::abort();
-    dir_ += '/';
+    g_home = (std::filesystem::temp_directory_path() / "vorel-bench-XXXXXX").string();
+    if (!::mkdtemp(g_home.data())) std::abort();
+    g_home += '/';
     SetTickSource(&ticks_);
-    ParamTable::Open(dir_.c_str());
+    ParamTable::Open(g_home.c_str());
     ParamTable::SetInt(kParamTimingSplashTime, 0);
     ParamTable::SetString(kParamServersNewsServer, "news.example");
     ParamTable::SetInt(kParamOnlineAutoView, 0);
@@ -93,14 +95,15 @@ class Program {
     SetTickSource(nullptr);
     DefGroupProps::ResetForTesting();
     ParamTable::ResetForTesting();
-    std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(g_home);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   [[noreturn]] static void Fail(const char* what) {
     std::fprintf(stderr, "browser_open_bench: %s\n", what);
-    std::exit(1);
+    if (!g_home.empty()) std::filesystem::remove_all(g_home);
+    std::_Exit(1);
   }
 
   BrowseWin* Browser() {
@@ -155,7 +158,6 @@ class Program {
   }
 
  private:
-  std::string dir_;
   QtTickSource ticks_;
   DocMgr docs_;
   std::unique_ptr<NewsReaderApp> app_;
