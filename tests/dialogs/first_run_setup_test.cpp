@@ -76,8 +76,11 @@ void UseInformation(QDialog* setup) {
   QObject::connect(use, &QAbstractButton::clicked, &context, [&returned] { returned = true; });
   SendKey(setup, Qt::Key_U, Qt::AltModifier);
   QDeadlineTimer deadline(10000);
-  while (!returned && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (!returned && !deadline.hasExpired()) {
+    QEventLoop wait;
+    QTimer::singleShot(10, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
   EXPECT_TRUE(returned) << "the import did not end";
 }
 
