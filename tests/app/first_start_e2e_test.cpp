@@ -16,9 +16,11 @@
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/NewsReaderApp.h"
 #include "app/NewsReaderMainWin.h"
 #include "app/ProgramEntry.h"
 #include "app/QtHooks.h"
@@ -28,6 +30,7 @@
 #include "database/docview/DocMgr.h"
 #include "database/groups/GroupFile.h"
 #include "foundation/ParamTable.h"
+#include "online/TaskMgr.h"
 #include "platform/PrivateProfile.h"
 #include "support/TempDir.h"
 #include "support/TestServers.h"
@@ -116,6 +119,16 @@ std::string LabelsOf(QWidget* window) {
   return text;
 }
 
+// The settings file's lines but those of the window placements.
+std::vector<std::string> WithoutPlacements(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("MainWindowPosition=", 0) != 0 && line.rfind("BrowserPosition=", 0) != 0)
+      lines.push_back(line);
+  return lines;
+}
+
 bool FrameUpAndFree() {
   NewsReaderMainWin* frame = GetMainFrame();
   return frame && frame->isVisible() && frame->isEnabled() && !frame->Splash() && !ActiveModal();
@@ -183,6 +196,8 @@ TEST_F(FirstStartTest, SetupThenTheGroupListFromTheServerAndASecondStartWithoutS
   first.Then("the setup dialog", [] { return SetupDialog() != nullptr; },
              [] {
                QDialog* setup = SetupDialog();
+               // The splash has ended; the main window waits behind the setup.
+               EXPECT_EQ(GetMainFrame()->Splash(), nullptr);
                EXPECT_TRUE(GetMainFrame()->isVisible());
                QAbstractButton* ok = Button(setup, "OK");
                EXPECT_FALSE(ok->isEnabled());  // until a news server is named
@@ -202,8 +217,13 @@ TEST_F(FirstStartTest, SetupThenTheGroupListFromTheServerAndASecondStartWithoutS
                SaveShots(box, "go-online");
                Click(box->button(QMessageBox::Yes));
              });
-  first.Then("the server's groups in the group pane", [] { return ShowsAll(GroupPaneNames(), kServerGroups); },
-             [] { GetMainFrame()->close(); });
+  first.Then("the server's groups in the group pane", [] {
+               return !GetApp().Tasks().HasPendingTasks(true) && ShowsAll(GroupPaneNames(), kServerGroups);
+             },
+             [] {
+               SaveShots(GetMainFrame(), "group-list");
+               GetMainFrame()->close();
+             });
   EXPECT_EQ(Start(first), 0);
 
   EXPECT_EQ(Setting("Servers", "NewsServer"), "127.0.0.1");
@@ -230,7 +250,7 @@ TEST_F(FirstStartTest, SetupThenTheGroupListFromTheServerAndASecondStartWithoutS
   EXPECT_EQ(secondSees, kServerGroups);
 }
 
-TEST_F(FirstStartTest, ExitInTheSetupDialogEndsTheProgramWithoutStoringWhatWasTyped) {
+TEST_F(FirstStartTest, ExitInTheSetupDialogEndsTheProgramAndStoresNothingTyped) {
   UserScript user;
   EndSplash(user);
   user.Then("the setup dialog", [] { return SetupDialog() != nullptr; },
@@ -244,6 +264,12 @@ TEST_F(FirstStartTest, ExitInTheSetupDialogEndsTheProgramWithoutStoringWhatWasTy
   EXPECT_EQ(Start(user), 0);
   EXPECT_EQ(Setting("Servers", "NewsServer"), "");
   EXPECT_EQ(Setting("Profile", "EMailAddress"), "");
+  // The ordinary closing path keeps the windows' placements; everything
+  // else is the file of defaults that a first start writes.
+  TempDir fresh;
+  ParamTable::ResetForTesting();
+  ParamTable::Open(fresh.Path().c_str());
+  EXPECT_EQ(WithoutPlacements(home_.File("vorel.ini")), WithoutPlacements(fresh.File("vorel.ini")));
 }
 
 }  // namespace

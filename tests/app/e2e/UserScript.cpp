@@ -41,8 +41,15 @@ void UserScript::GiveUp() {
 }
 
 void UserScript::Tick() {
-  // An action may run a nested loop of its own; its ticks wait for it.
-  if (acting_) return;
+  // An action may run a nested loop of its own; its ticks wait for it,
+  // but not for ever.
+  if (acting_) {
+    if (sinceStep_.elapsed() > stepWaitMs_) {
+      ADD_FAILURE() << "did not come back from: " << current_;
+      GiveUp();
+    }
+    return;
+  }
   acting_ = true;
   for (const Step& sight : forbidden_)
     if (sight.ready()) {
@@ -57,6 +64,7 @@ void UserScript::Tick() {
     Step step = std::move(steps_.front());
     steps_.pop_front();
     sinceStep_.restart();
+    current_ = step.what;
     step.act();
   } else if (sinceStep_.elapsed() > stepWaitMs_) {
     ADD_FAILURE() << "waited in vain for: " << steps_.front().what;

@@ -43,5 +43,6 @@ class UserScript : public QObject {
   QTimer timer_;
   int stepWaitMs_;
   QElapsedTimer sinceStep_;
+  std::string current_;  // the step being taken
   bool acting_ = false;
 };
