@@ -416,8 +416,16 @@ TEST_F(FrameTest, ABrowsersMenuIsMergedBeforeOnlineAndTakenOutAgain) {
   Frame().MergeChildMenu(kBrowserMenuId);
   QStringList titles;
   for (QAction* a : Frame().menuBar()->actions()) titles << a->text();
-  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Navigate", "&Group", "&Article", "O&nline", "&Post", "&Options",
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "Na&vigate", "&Group", "&Article", "O&nline", "&Post", "&Options",
                                  "&Window", "&Help"}));
+  // Each pop-up has an Alt+letter of its own, so that Alt+N still reaches
+  // Online while a browser is active.
+  QString letters;
+  for (const QString& title : titles) {
+    const QChar letter = title.at(title.indexOf('&') + 1).toLower();
+    EXPECT_FALSE(letters.contains(letter)) << title.toStdString();
+    letters += letter;
+  }
   // The merged items answer through the chain like the frame's.
   QMenu* group = Frame().MergedMenus()[1];
   emit group->aboutToShow();
