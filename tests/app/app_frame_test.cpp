@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -148,6 +149,30 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToTheFrontAndEndsWithOne) {
   EXPECT_EQ(exitCode, 1);
   EXPECT_FALSE(FileExists(dir.File("vorel.ini")));
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(SingleInstance, ARequestInPiecesRaisesOnceItsLineIsWhole) {
+  TempDir dir;
+  const QString name = QString::fromStdString(dir.File("instance.sock"));
+  SingleInstance first(name);
+  ASSERT_FALSE(first.AnotherIsRunning());
+  int raised = 0;
+  first.OnRaiseRequest([&] { ++raised; });
+
+  QLocalSocket later;
+  later.connectToServer(name);
+  ASSERT_TRUE(later.waitForConnected(2000));
+  // Each piece is read on its own before the next is written.
+  for (const char* piece : {"rai", "se"}) {
+    later.write(piece);
+    ASSERT_TRUE(later.waitForBytesWritten(2000));
+    QTest::qWait(50);
+    EXPECT_EQ(raised, 0) << piece;
+  }
+  later.write("\n");
+  EXPECT_TRUE(RunEventsUntil([&] { return raised == 1; }));
+  later.write("raise\n");
+  EXPECT_TRUE(RunEventsUntil([&] { return raised == 2; }));
 }
 
 TEST(SingleInstance, AStaleSocketOfADeadCopyIsTakenOver) {
