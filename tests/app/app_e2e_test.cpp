@@ -401,8 +401,12 @@ TEST(SecondStartTest, TheSecondProcessBringsTheFirstToTheFrontAndExitsWithOne) {
   ASSERT_TRUE(first->Instance().Listening());
   NewsReaderMainWin* window = first->App().MainFrame();
   ASSERT_TRUE(EndSplash(*window));
+  // An icon, and another window active.
   window->showMinimized();
-  QApplication::processEvents();
+  QWidget elsewhere;
+  elsewhere.show();
+  elsewhere.activateWindow();
+  QTRY_VERIFY_WITH_TIMEOUT(elsewhere.isActiveWindow(), 10000);
   ASSERT_TRUE(window->isMinimized());
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -415,7 +419,8 @@ TEST(SecondStartTest, TheSecondProcessBringsTheFirstToTheFrontAndExitsWithOne) {
   ASSERT_TRUE(second.waitForStarted(30000));
   QElapsedTimer waited;
   waited.start();
-  while ((second.state() != QProcess::NotRunning || window->isMinimized()) && waited.elapsed() < 60000)
+  while ((second.state() != QProcess::NotRunning || window->isMinimized() || !window->isActiveWindow()) &&
+         waited.elapsed() < 30000)
     QTest::qWait(10);
   EXPECT_EQ(second.state(), QProcess::NotRunning);
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
@@ -423,6 +428,7 @@ TEST(SecondStartTest, TheSecondProcessBringsTheFirstToTheFrontAndExitsWithOne) {
   EXPECT_FALSE(window->isMinimized()) << "the first copy's window stayed an icon";
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->isActiveWindow());
+  EXPECT_TRUE(boxes.Boxes().empty());
 
   first.reset();
   NewsReaderMainWin::SetFirstRunStep({});
