@@ -239,11 +239,29 @@ TEST_F(AppEndToEndTest, ReadsThreadsAndArticlesOfASubscribedGroupByKeysAndMenus)
   const std::int32_t first = ReadCaretArticle(*list);
   EXPECT_FALSE(Item(*list, first).unread);
 
-  // K keeps the caret's article and W watches its thread.
+  // K keeps the caret's article.
   Key(&rows, Qt::Key_K);
-  Key(&rows, Qt::Key_W);
   EXPECT_TRUE(Item(*list, first).kept);
+
+  // M marks the next article for retrieval; Online, Get Marked Article
+  // Bodies fetches its body, and it stays unread.
+  Key(&rows, Qt::Key_Down);
+  const std::int32_t marked = Articles().GetCurrentArticleDocId().arg2;
+  ASSERT_NE(marked, first);
+  Key(&rows, Qt::Key_M);
+  EXPECT_TRUE(Item(*list, marked).marked);
+  EXPECT_FALSE(list->HasBody(marked));
+  Menu('n', 'm');
+  ASSERT_TRUE(TasksDone());
+  EXPECT_TRUE(list->HasBody(marked));
+  EXPECT_FALSE(Item(*list, marked).marked);
+  EXPECT_TRUE(Item(*list, marked).unread);
+
+  // W on the first article watches the thread.
+  Key(&rows, Qt::Key_Home);
+  Key(&rows, Qt::Key_W);
   EXPECT_TRUE(Item(*list, first).watch);
+  EXPECT_TRUE(Item(*list, 29).watch);
 
   // Closing for the session's end: the connections close first.
   EXPECT_TRUE(app->CloseApp(true));
