@@ -1,7 +1,6 @@
 #include "app/e2e/UserInput.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
