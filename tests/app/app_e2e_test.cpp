@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "app/ArticleListBrowser.h"
 #include "app/ArticleListPane.h"
@@ -61,6 +62,22 @@ class ScriptedOpener : public QObject {
 
 struct StoreSize {
   std::int32_t fileSize = 0, used = 0, needed = 0;
+};
+
+// The program's own message boxes for a while, then the scripted ones again.
+class RealBoxes {
+ public:
+  RealBoxes(QWidget& mainWindow, MessageBoxHost& after) : after_(after) {
+    host_.SetMainWindow(&mainWindow);
+    InstallMessageBoxHost(&host_);
+  }
+  ~RealBoxes() { InstallMessageBoxHost(&after_); }
+  RealBoxes(const RealBoxes&) = delete;
+  RealBoxes& operator=(const RealBoxes&) = delete;
+
+ private:
+  QtMessageBoxHost host_;
+  MessageBoxHost& after_;
 };
 
 bool EndSplash(NewsReaderMainWin& frame) {
@@ -298,9 +315,9 @@ TEST_F(AppEndToEndTest, ClosingAsksThenPurgesAndCompactsOrOnCancelStaysOpen) {
   // the closing step purges and compacts after asking.
   GroupProps props = list->GetGroupProps(false);
   props.selPurge = kSelOwn;
-  props.purgeUnreadNoBody = {1, 60000};
+  props.purgeUnreadNoBody = {1, 3000};
   props.purgeUnreadBody = {3, 30};
-  props.purgeReadNoBody = {1, 60000};
+  props.purgeReadNoBody = {1, 3000};
   props.purgeReadBody = {1, 30};
   list->SetGroupProps(props);
   ParamTable::SetInt(kParamPurgingPurgeOnExit, 1);
@@ -310,9 +327,7 @@ TEST_F(AppEndToEndTest, ClosingAsksThenPurgesAndCompactsOrOnCancelStaysOpen) {
   const std::int32_t groupCount = GroupFileView(app->Docs()).File().GetCount();
 
   // The real boxes from here on: the question shows and is answered by hand.
-  QtMessageBoxHost realBoxes;
-  realBoxes.SetMainWindow(&Frame());
-  InstallMessageBoxHost(&realBoxes);
+  std::optional<RealBoxes> realBoxes(std::in_place, Frame(), boxes);
   {
     // Exit from the File menu, and a click on Cancel: nothing changes.
     ModalWatcher question(MessageBoxWithText(kExitQuestion), ClickButton("Cancel"));
@@ -341,7 +356,7 @@ TEST_F(AppEndToEndTest, ClosingAsksThenPurgesAndCompactsOrOnCancelStaysOpen) {
     EXPECT_FALSE(Frame().isVisible());
     EXPECT_FALSE(app->Tasks().IsOnline());
   }
-  InstallMessageBoxHost(&boxes);
+  realBoxes.reset();
 
   // The next start finds the group purged, its store smaller, and the
   // settings and the group database as they were.
