@@ -53,6 +53,32 @@ void NewsReaderMDIClient::RegisterCommands() {
   Commands().On(CM_TILE_CHILDREN_HORIZ, [this](int) { TileChildren(false); }, any);
   Commands().On(CM_ARRANGE_ICONS, [this](int) { ArrangeIcons(); }, any);
   Commands().On(CM_CLOSE_CHILDREN, [this](int) { closeAllSubWindows(); }, any);
+  Commands().OnRange(
+      CM_FIRST_CHILD, CM_LAST_CHILD,
+      [this](int id) {
+        const auto children = ListedChildren();
+        if (id - CM_FIRST_CHILD < children.size()) ActivateChild(children[id - CM_FIRST_CHILD]);
+      },
+      [this](CommandEnabler& ce) {
+        const auto children = ListedChildren();
+        const int at = ce.Id() - CM_FIRST_CHILD;
+        ce.Enable(at < children.size());
+        // The current child, also while the program is not the active one.
+        ce.SetCheck(at < children.size() && children[at] == currentSubWindow());
+      });
+}
+
+QList<QMdiSubWindow*> NewsReaderMDIClient::ListedChildren() const {
+  QList<QMdiSubWindow*> list;
+  for (QMdiSubWindow* sub : subWindowList(QMdiArea::CreationOrder))
+    if (!sub->isHidden()) list.push_back(sub);
+  return list;
+}
+
+void NewsReaderMDIClient::ActivateChild(QMdiSubWindow* sub) {
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  setActiveSubWindow(sub);
 }
 
 void NewsReaderMDIClient::ReadWorkspaceColour() {
