@@ -63,8 +63,9 @@ void NewsReaderMDIClient::RegisterCommands() {
         const auto children = ListedChildren();
         const int at = ce.Id() - CM_FIRST_CHILD;
         ce.Enable(at < children.size());
-        // The current child, also while the program is not the active one.
-        ce.SetCheck(at < children.size() && children[at] == currentSubWindow());
+        // Only the current child (also while the program is not the active
+        // one) carries a mark; the others show no box at all.
+        if (at < children.size() && children[at] == currentSubWindow()) ce.SetCheck(true);
       });
 }
 
