@@ -228,6 +228,25 @@ TEST_F(ChildMenusTest, DeleteSelectedMessagesAsksThenDeletesTheSelectedRows) {
   EXPECT_EQ(outbox->GetCachedCount(), 1);
 }
 
+TEST_F(ChildMenusTest, SwitchingToAnotherProgramKeepsTheMenuAndTheMark) {
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  ASSERT_NE(OpenOutbox(), nullptr);
+  ASSERT_TRUE(MenuBarTitles().contains("Out&box"));
+  QWidget elsewhere;
+  elsewhere.resize(200, 100);
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+  Pump();
+  EXPECT_TRUE(MenuBarTitles().contains("Out&box"));
+  EXPECT_EQ(WindowList(), QStringList{"*&1 Out Box"});
+  Frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+  Pump();
+  EXPECT_TRUE(MenuBarTitles().contains("Out&box"));
+}
+
 // ---- the composition window's menu ----------------------------------------------
 
 TEST_F(ChildMenusTest, TheMessageMenuTogglesWordWrapAndFixedFontWithTheirChecks) {
