@@ -6,7 +6,9 @@
 
 #include "app/BrowseWin.h"
 #include "app/LogWin.h"
+#include "app/SelectWindowDlg.h"
 #include "app/Unbuilt.h"
+#include "platform/qt/AnsiText.h"
 #include "messages/windows/OutBoxWin.h"
 #include "toolkit/WindowEvents.h"
 
@@ -67,6 +69,21 @@ void NewsReaderMDIClient::RegisterCommands() {
         // one) carries a mark; the others show no box at all.
         if (at < children.size() && children[at] == currentSubWindow()) ce.SetCheck(true);
       });
+  Commands().On(CM_MORE_WINDOWS, [this](int) { CmMoreWindows(); }, [this](CommandEnabler& ce) {
+    ce.Enable(ListedChildren().size() > CM_LAST_CHILD - CM_FIRST_CHILD + 1);
+  });
+}
+
+void NewsReaderMDIClient::CmMoreWindows() {
+  const QList<QMdiSubWindow*> children = ListedChildren();
+  std::vector<std::string> titles;
+  for (QMdiSubWindow* sub : children) titles.push_back(ToAnsi(sub->windowTitle()));
+  SelectWindowDlg dialog(window(), std::move(titles), static_cast<int>(children.indexOf(currentSubWindow())));
+  if (dialog.RunModal() != IDOK) return;
+  // A child may have gone while the dialog was open.
+  const QList<QMdiSubWindow*> now = ListedChildren();
+  const int chosen = dialog.Chosen();
+  if (chosen >= 0 && chosen < children.size() && now.contains(children[chosen])) ActivateChild(children[chosen]);
 }
 
 QList<QMdiSubWindow*> NewsReaderMDIClient::ListedChildren() const {

@@ -25,6 +25,8 @@ enum : int {
   // The Window menu's list of children: the first nine, each its own id.
   CM_FIRST_CHILD = 0xFF00,
   CM_LAST_CHILD = CM_FIRST_CHILD + 8,
+  // Past nine: every child in a dialog.
+  CM_MORE_WINDOWS = CM_LAST_CHILD + 1,
 };
 
 class NewsReaderMDIClient : public QMdiArea, public CommandTarget, public LogWinOwner {
@@ -62,6 +64,8 @@ class NewsReaderMDIClient : public QMdiArea, public CommandTarget, public LogWin
   QList<QMdiSubWindow*> ListedChildren() const;
   // Brings the child to the front, restoring an icon; the focus goes with it.
   void ActivateChild(QMdiSubWindow* sub);
+  // The Select Window dialog over every listed child.
+  void CmMoreWindows();
 
   void OutBoxWinClosed() { outBoxWin_ = nullptr; }
   void LogWinClosed() override { logWin_ = nullptr; }

@@ -45,6 +45,7 @@ constexpr int kWindowMenuFirst = CM_CASCADE_CHILDREN;
 // the Window menu stays on the screen.
 constexpr int kWindowItemCaptionMax = 64;
 constexpr const char* kWindowItemHint = "Activates this window";
+constexpr const char* kMoreWindowsHint = "Lists every open window";
 constexpr int kDebugLog = 4431;
 constexpr int kDebugLogOptions = 4432;
 constexpr int kBugReport = 4393;
@@ -194,7 +195,7 @@ void NewsReaderMainWin::RegisterCommands() {
   for (int id : {CM_OPEN_BROWSER, CM_OPEN_OUTBOX, CM_OPEN_LOG, CM_CLOSE_ACTIVE_CHILD, CM_CASCADE_CHILDREN,
                  CM_TILE_CHILDREN_VERT, CM_TILE_CHILDREN_HORIZ, CM_ARRANGE_ICONS, CM_CLOSE_CHILDREN})
     Commands().On(id, toClient, askClient);
-  Commands().OnRange(CM_FIRST_CHILD, CM_LAST_CHILD, toClient, askClient);
+  Commands().OnRange(CM_FIRST_CHILD, CM_MORE_WINDOWS, toClient, askClient);
   Commands().On(CM_TOGGLE_DEBUG_MENU, [](int) {
     ParamTable::SetInt(kParamDebuggingEnableMenu, ParamTable::GetInt(kParamDebuggingEnableMenu) ? 0 : 1);
   });
@@ -319,6 +320,11 @@ void NewsReaderMainWin::UpdateWindowList(QMenu* menu) {
     item->setText(WindowItemText(i + 1, children[i]->windowTitle()));
     menu->addAction(item);
     item->Refresh();
+  }
+  if (children.size() > listed) {
+    auto* more = new CommandAction(CM_MORE_WINDOWS, "&More Windows...", kMoreWindowsHint, menu);
+    menu->addAction(more);
+    more->Refresh();
   }
 }
 

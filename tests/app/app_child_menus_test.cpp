@@ -2,6 +2,8 @@
 // open windows, and the menus the outbox and composition windows merge into
 // the menu bar while they are active.  Real windows, real events, offscreen.
 #include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,6 +86,11 @@ class ChildMenusTest : public AppFrameTest {
       if (CommandIdOf(a) == CM_FIRST_CHILD + number - 1) return a;
     return nullptr;
   }
+  QAction* MoreWindows() {
+    for (QAction* a : OpenMenu("&Window")->actions())
+      if (CommandIdOf(a) == CM_MORE_WINDOWS) return a;
+    return nullptr;
+  }
   QAction* MergedItem(const QString& menuTitle, int id) {
     QMenu* menu = OpenMenu(menuTitle);
     if (!menu) return nullptr;
@@ -160,12 +167,57 @@ TEST_F(ChildMenusTest, CaptionsShowAsTypedAndOnlyNineAreListed) {
   EXPECT_EQ(list[1], "&2 tab here");
   EXPECT_EQ(list[2], "*&3 " + QString(61, QLatin1Char('x')) + "...");
 
+  EXPECT_EQ(MoreWindows(), nullptr);
   for (int i = 4; i <= 11; ++i) AddChild(QString("group.%1").arg(i));
   const QStringList many = WindowList();
   ASSERT_EQ(many.size(), 9);
   EXPECT_EQ(many[8], "&9 group.9");
-  // The current window beyond the ninth is simply not listed.
+  // The current window beyond the ninth is not listed; More Windows has it.
   for (const QString& item : many) EXPECT_FALSE(item.startsWith('*')) << item.toStdString();
+  ASSERT_NE(MoreWindows(), nullptr);
+  EXPECT_EQ(MoreWindows()->text(), "&More Windows...");
+}
+
+TEST_F(ChildMenusTest, MoreWindowsListsEveryWindowAndActivatesTheOneChosen) {
+  std::vector<QMdiSubWindow*> subs;
+  for (int i = 1; i <= 11; ++i) subs.push_back(AddChild(QString("R&D %1").arg(i)));
+  Client().setActiveSubWindow(subs[2]);
+  Pump();
+  // The dialog as the user sees it: every title as typed, the current one
+  // selected; the tenth is chosen with a double click.
+  QStringList shown;
+  int selected = -1;
+  bool clicked = false;
+  QTimer pick;
+  pick.setInterval(10);
+  QObject::connect(&pick, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* list = modal ? modal->findChild<QListWidget*>() : nullptr;
+    if (!list) return;
+    if (clicked) {
+      // The double click should have ended it: Cancel, and say so.
+      ADD_FAILURE() << "the double click left the dialog open";
+      QTest::keyClick(modal, Qt::Key_Escape);
+      return;
+    }
+    clicked = true;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    selected = list->currentRow();
+    QListWidgetItem* item = list->item(9);
+    list->scrollToItem(item);
+    // A view takes a double click only on the entry the press was on.
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  });
+  pick.start();
+  ASSERT_NE(MoreWindows(), nullptr);
+  MoreWindows()->trigger();
+  Pump();
+  ASSERT_EQ(shown.size(), 11);
+  EXPECT_EQ(shown[0], "R&D 1");
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(Client().currentSubWindow(), subs[9]);
 }
 
 // ---- the outbox window's menu -------------------------------------------------

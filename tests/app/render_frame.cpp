@@ -16,6 +16,7 @@
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMDIClient.h"
 #include "app/NewsReaderMainWin.h"
+#include "app/SelectWindowDlg.h"
 #include "app/SplashScreen.h"
 #include "app/Unbuilt.h"
 #include "database/docview/DocMgr.h"
@@ -134,6 +135,15 @@ int main(int argc, char** argv) {
     MsgWin::OpenNew(1, std::move(fields), std::make_unique<TextBuf>(64));
     SaveWithMenu(frame, QStringLiteral("&Message"), "frame-message-menu");
     SaveWithMenu(frame, QStringLiteral("&Window"), "frame-window-list");
+
+    // Past nine windows: More Windows and its dialog.
+    for (int i = 4; i <= 10; ++i) client.AddChild(new QWidget)->setWindowTitle(QStringLiteral("Browser - alt.test.%1").arg(i));
+    SaveWithMenu(frame, QStringLiteral("&Window"), "frame-window-list-more");
+    SelectWindowDlg select(&frame, {"Browser - R&D", "Out Box", "Q&A for the new group", "Browser - alt.test.4"}, 2);
+    if (select.Create()) {
+      Save(select.Window(), "select-window");
+      select.Destroy(IDCANCEL);
+    }
   }
   SetTickSource(nullptr);
   return status;
