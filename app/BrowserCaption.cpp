@@ -1,12 +1,10 @@
 #include "app/BrowserCaption.h"
 
 #include "platform/qt/AnsiText.h"
+#include "toolkit/WindowTitle.h"
 
 QString BrowserCaptionText(const std::string& groupName) {
-  QString title = FromAnsi(groupName);
-  // A doubled placeholder shows as one literal "[*]".
-  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-  return title;
+  return LiteralWindowTitle(FromAnsi(groupName));
 }
 
 QString CaptionMenuText(const QString& caption) {

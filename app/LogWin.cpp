@@ -3,6 +3,7 @@
 #include <QMdiArea>
 
 #include "database/docview/DocMgr.h"
+#include "toolkit/ProgramPicture.h"
 
 LogWinClient::LogWinClient(QWidget* parent, DocMgr& docMgr)
     : LogList(parent), View(docMgr, DocId::ForTaskMgr()) {}
@@ -16,6 +17,7 @@ LogWin::LogWin(QMdiArea* mdi, LogWinOwner* owner) : QMdiSubWindow(nullptr), owne
   client_ = new LogWinClient(this, GetDocMgr());
   setWidget(client_);
   setWindowTitle(QStringLiteral("Log"));
+  setWindowIcon(ProgramPicture::Icon(kIconId));
   const QMdiSubWindow* active = mdi ? mdi->activeSubWindow() : nullptr;
   const bool maximized = !active || active->isMaximized();
   if (mdi) mdi->addSubWindow(this);

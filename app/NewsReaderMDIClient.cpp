@@ -11,6 +11,7 @@
 #include "platform/qt/AnsiText.h"
 #include "messages/windows/OutBoxWin.h"
 #include "toolkit/WindowEvents.h"
+#include "toolkit/WindowTitle.h"
 
 namespace {
 NewsReaderMDIClient::ChildMaker& BrowserOpener() {
@@ -77,7 +78,7 @@ void NewsReaderMDIClient::RegisterCommands() {
 void NewsReaderMDIClient::CmMoreWindows() {
   const QList<QMdiSubWindow*> children = ListedChildren();
   std::vector<std::string> titles;
-  for (QMdiSubWindow* sub : children) titles.push_back(ToAnsi(sub->windowTitle()));
+  for (QMdiSubWindow* sub : children) titles.push_back(ToAnsi(ShownWindowTitle(sub->windowTitle())));
   SelectWindowDlg dialog(window(), std::move(titles), static_cast<int>(children.indexOf(currentSubWindow())));
   if (dialog.RunModal() != IDOK) return;
   // A child may have gone while the dialog was open.

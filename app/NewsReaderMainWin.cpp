@@ -35,6 +35,7 @@
 #include "toolkit/TTipControlBar.h"
 #include "toolkit/TTipStatusBar.h"
 #include "toolkit/WindowEvents.h"
+#include "toolkit/WindowTitle.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ void NewsReaderMainWin::UpdateWindowList(QMenu* menu) {
   const int listed = std::min<int>(static_cast<int>(children.size()), CM_LAST_CHILD - CM_FIRST_CHILD + 1);
   for (int i = 0; i < listed; ++i) {
     auto* item = new CommandAction(CM_FIRST_CHILD + i, std::string(), kWindowItemHint, menu);
-    item->setText(WindowItemText(i + 1, children[i]->windowTitle()));
+    item->setText(WindowItemText(i + 1, ShownWindowTitle(children[i]->windowTitle())));
     menu->addAction(item);
     item->Refresh();
   }

@@ -13,6 +13,7 @@
 #include "toolkit/MenuDescription.h"
 #include "toolkit/MergedMenu.h"
 #include "toolkit/ProgramPicture.h"
+#include "toolkit/WindowTitle.h"
 
 namespace {
 
@@ -103,8 +104,10 @@ MsgWin::~MsgWin() {
 QMdiSubWindow* MsgWin::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
 void MsgWin::SetCaption(const std::string& caption) {
-  setWindowTitle(FromAnsi(caption));
-  if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(FromAnsi(caption));
+  // The caption holds the subject, a text from outside.
+  const QString title = LiteralWindowTitle(FromAnsi(caption));
+  setWindowTitle(title);
+  if (QMdiSubWindow* sub = SubWindow()) sub->setWindowTitle(title);
 }
 
 void MsgWin::CloseNow() {

@@ -176,6 +176,12 @@ TEST(IconRowTest, EveryStatePictureOfTheProgramIsThere) {
   EXPECT_EQ(ProgramPicture::Load(1), nullptr);
 }
 
+TEST(IconRowTest, EveryWindowPictureOfTheProgramIsThere) {
+  // The frame, browser, outbox, log, news and e-mail composition windows.
+  for (int id : {20693, 20688, 20689, 20690, 20691, 20692})
+    EXPECT_FALSE(ProgramPicture::Icon(id).pixmap(32, 32).isNull()) << id;
+}
+
 TEST(IconRowTest, AMissingPictureTakesNoRoomAndTooFewIdsAreRefused) {
   const int counts[] = {1, 1};
   const int ids[] = {1, 2, 20557, 20558};
