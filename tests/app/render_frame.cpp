@@ -1,7 +1,8 @@
 // Renders the main window to PNG files in <dir> (the command line's, else
 // the build's): empty, with the splash, with two workspace children tiled,
-// with the Online menu open, and with the outbox and a composition window
-// open, each menu that follows them drawn open over the frame.
+// with the Online menu open, the right-click menus and a browser's pop-ups,
+// and with the outbox and a composition window open, each menu that follows
+// them drawn open over the frame.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPixmap>
 #include <QTextEdit>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMDIClient.h"
@@ -29,6 +32,7 @@
 #include "platform/qt/QtTickSource.h"
 #include "toolkit/GuardedApplication.h"
 #include "toolkit/IdleProcessor.h"
+#include "toolkit/MenuDescription.h"
 
 namespace {
 
@@ -114,12 +118,28 @@ int main(int argc, char** argv) {
     Save(online, "menu-online");
     QMenu* window = frame.FrameMenus()[5];
     emit window->aboutToShow();
-    online->adjustSize();
+    window->adjustSize();
     Save(window, "menu-window");
-    QMenu* context = BuildContextMenu(20641, &frame);
-    context->adjustSize();
-    Save(context, "menu-article-list");
-    delete context;
+    const struct {
+      int id;
+      const char* name;
+    } contexts[] = {{20639, "menu-group-pane"}, {20640, "menu-article-pane"}, {20641, "menu-article-list"}};
+    for (const auto& c : contexts) {
+      std::unique_ptr<QMenu> context(BuildContextMenu(c.id, &frame));
+      context->adjustSize();
+      Save(context.get(), c.name);
+    }
+    // A browser's pop-ups, as they are merged into the bar.
+    const char* browserNames[] = {"menu-browser-navigate", "menu-browser-group", "menu-browser-article"};
+    std::size_t browserPopup = 0;
+    for (const MenuItemDescription& top : MenuDescription::Load(20487).TopLevel()) {
+      if (browserPopup == std::size(browserNames)) break;
+      QMenu popup(&frame);
+      MenuDescription::AddItems(&popup, top.children);
+      frame.PrepareMenu(&popup);
+      popup.adjustSize();
+      Save(&popup, browserNames[browserPopup++]);
+    }
 
     // The outbox and a composition window: their menus come with them, and
     // the Window menu lists every child, captions as typed.

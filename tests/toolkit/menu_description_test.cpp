@@ -6,13 +6,54 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
 #include "toolkit/AcceleratorTable.h"
 #include "toolkit/CommandAction.h"
 #include "toolkit/CommandHint.h"
 #include "toolkit/MenuDescription.h"
+#include "toolkit/PropertySheetKeys.h"
 
 namespace {
+
+constexpr int kFrameMenu = 20486;
+constexpr int kMergedMenus[] = {20487, 20513, 20522};
+constexpr int kPopupMenus[] = {20639, 20640, 20641, 20706, 20707};
+
+// The keyboard faults of one menu level and of every pop-up below it: an
+// item the keyboard cannot choose, and two items sharing a letter, which
+// then only steps between them.
+void MnemonicFaults(const std::string& where, const std::vector<MenuItemDescription>& level,
+                    std::vector<std::string>& faults) {
+  std::map<unsigned char, std::string> taken;
+  for (const MenuItemDescription& item : level) {
+    if (item.kind == MenuItemDescription::kSeparator) continue;
+    if (item.kind == MenuItemDescription::kPopup) MnemonicFaults(where + " > " + item.text, item.children, faults);
+    unsigned char letter = PropertySheetKeys::MnemonicOf(item.text);
+    if (!letter) {
+      faults.push_back(where + ": \"" + item.text + "\" has no mnemonic");
+      continue;
+    }
+    auto [at, fresh] = taken.emplace(letter, item.text);
+    if (!fresh) faults.push_back(where + ": \"" + at->second + "\" and \"" + item.text + "\" share " + char(letter));
+  }
+}
+
+std::vector<std::string> MnemonicFaults(const std::string& where, const std::vector<MenuItemDescription>& level) {
+  std::vector<std::string> faults;
+  MnemonicFaults(where, level, faults);
+  return faults;
+}
+
+std::string Joined(const std::vector<std::string>& faults) {
+  std::string all;
+  for (const std::string& f : faults) all += f + "\n";
+  return all;
+}
 
 TEST(MenuDescription, NestedPopupsItemsAndSeparators) {
   MenuDescription d = MenuDescription::Parse(
@@ -100,6 +141,62 @@ TEST(ProgramMenus, AllLoadAndEveryCommandHasAHint) {
   EXPECT_EQ(panes.Find(Qt::Key_N, Qt::ShiftModifier), 4122);
   EXPECT_EQ(panes.Find(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier), 4426);
   EXPECT_EQ(panes.Find(Qt::Key_Return, Qt::AltModifier), 4345);
+}
+
+TEST(ProgramMenus, MnemonicCheckSeesEachLevelApart) {
+  struct Case {
+    const char* menu;
+    std::size_t faults;
+  } cases[] = {
+      {"popup \"&A\"\n item 1 \"&One\"\n item 2 \"&Two\"\nend\npopup \"&B\"\nend\n", 0},
+      {"popup \"&A\"\n item 1 \"&One\"\n item 2 \"&other\"\nend\n", 1},  // case does not matter
+      {"popup \"&A\"\n item 1 \"&&One\"\nend\n", 1},                       // "&&" is an ampersand
+      {"popup \"&A\"\n item 1 \"T&&&one\"\n item 2 \"&Two\"\nend\n", 0},
+      {"popup \"&A\"\n popup \"&Sub\"\n  item 1 \"&Sub\"\n end\n item 2 \"&Two\"\nend\n", 0},
+      {"popup \"&A\"\n separator\n item 1 \"One\"\nend\npopup \"&a\"\nend\n", 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MnemonicFaults("m", MenuDescription::Parse(c.menu).TopLevel()).size(), c.faults) << c.menu;
+}
+
+// Within every menu of the program each item has a letter of its own, and
+// the frame's titles stay apart from those of each menu merged into the bar.
+TEST(ProgramMenus, EveryItemHasAMnemonicOfItsOwn) {
+  std::vector<std::string> faults;
+  std::vector<MenuItemDescription> frame = MenuDescription::Load(kFrameMenu).TopLevel();
+  MnemonicFaults(std::to_string(kFrameMenu), frame, faults);
+  for (int id : kMergedMenus) {
+    std::vector<MenuItemDescription> bar = frame;
+    for (const MenuItemDescription& merged : MenuDescription::Load(id).TopLevel()) bar.push_back(merged);
+    MnemonicFaults(std::to_string(kFrameMenu) + "+" + std::to_string(id), bar, faults);
+  }
+  for (int id : kPopupMenus) MnemonicFaults(std::to_string(id), MenuDescription::Load(id).TopLevel(), faults);
+  EXPECT_TRUE(faults.empty()) << Joined(faults);
+}
+
+// Enablers put texts of the string table on some items at run time; each
+// keeps the letter of the item it replaces, or the clash comes back then.
+TEST(ProgramMenus, TextsSetAtRunTimeKeepTheItemsMnemonic) {
+  struct Case {
+    int menu, command, string;
+  } cases[] = {
+      {20487, 4286, 4368}, {20487, 4286, 4370}, {20641, 4286, 4368},
+      {20639, 4286, 4370}, {20487, 4374, 4376}, {20639, 4374, 4376},
+  };
+  for (const Case& c : cases) {
+    std::vector<const MenuItemDescription*> open;
+    for (const MenuItemDescription& top : MenuDescription::Load(c.menu).TopLevel()) open.push_back(&top);
+    const MenuItemDescription* found = nullptr;
+    while (!open.empty() && !found) {
+      const MenuItemDescription* at = open.back();
+      open.pop_back();
+      if (at->kind == MenuItemDescription::kItem && at->id == c.command) found = at;
+      for (const MenuItemDescription& child : at->children) open.push_back(&child);
+    }
+    ASSERT_NE(found, nullptr) << c.menu << ": " << c.command;
+    EXPECT_EQ(PropertySheetKeys::MnemonicOf(LoadResString(c.string)), PropertySheetKeys::MnemonicOf(found->text))
+        << c.menu << ": " << found->text << " / " << LoadResString(c.string);
+  }
 }
 
 }  // namespace
