@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     // A browser's pop-ups, as they are merged into the bar.
     const char* browserNames[] = {"menu-browser-navigate", "menu-browser-group", "menu-browser-article"};
     std::size_t browserPopup = 0;
-    for (const MenuItemDescription& top : MenuDescription::Load(20487).TopLevel()) {
+    MenuDescription browserMenus = MenuDescription::Load(20487);
+    for (const MenuItemDescription& top : browserMenus.TopLevel()) {
       if (browserPopup == std::size(browserNames)) break;
       QMenu popup(&frame);
       MenuDescription::AddItems(&popup, top.children);

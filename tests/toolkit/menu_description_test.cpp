@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kFrameMenu = 20486;
 constexpr int kMergedMenus[] = {20487, 20513, 20522};
-constexpr int kPopupMenus[] = {20639, 20640, 20641, 20706, 20707};
+constexpr int kProgramMenus[] = {kFrameMenu, 20487, 20513, 20522, 20639, 20640, 20641, 20706, 20707};
 
 // The keyboard faults of one menu level and of every pop-up below it: an
 // item the keyboard cannot choose, and two items sharing a letter, which
@@ -127,7 +127,7 @@ TEST(AcceleratorDescription, KeysWithModifiersAndFaults) {
 // Every description the program carries loads, and every command in it has
 // its hint in the string table.
 TEST(ProgramMenus, AllLoadAndEveryCommandHasAHint) {
-  for (int id : {20486, 20487, 20513, 20522, 20639, 20640, 20641, 20706, 20707}) {
+  for (int id : kProgramMenus) {
     MenuDescription d = MenuDescription::Load(id);
     EXPECT_FALSE(d.TopLevel().empty()) << id;
     for (int command : d.CommandIds()) EXPECT_FALSE(CommandHint::Of(command).status.empty()) << id << ": " << command;
@@ -163,14 +163,16 @@ TEST(ProgramMenus, MnemonicCheckSeesEachLevelApart) {
 // the frame's titles stay apart from those of each menu merged into the bar.
 TEST(ProgramMenus, EveryItemHasAMnemonicOfItsOwn) {
   std::vector<std::string> faults;
+  for (int id : kProgramMenus) MnemonicFaults(std::to_string(id), MenuDescription::Load(id).TopLevel(), faults);
+  // The bar's titles: the frame's with those of each menu merged into it.
   std::vector<MenuItemDescription> frame = MenuDescription::Load(kFrameMenu).TopLevel();
-  MnemonicFaults(std::to_string(kFrameMenu), frame, faults);
   for (int id : kMergedMenus) {
     std::vector<MenuItemDescription> bar = frame;
-    for (const MenuItemDescription& merged : MenuDescription::Load(id).TopLevel()) bar.push_back(merged);
-    MnemonicFaults(std::to_string(kFrameMenu) + "+" + std::to_string(id), bar, faults);
+    MenuDescription merged = MenuDescription::Load(id);
+    bar.insert(bar.end(), merged.TopLevel().begin(), merged.TopLevel().end());
+    for (MenuItemDescription& title : bar) title.children.clear();
+    MnemonicFaults("bar with " + std::to_string(id), bar, faults);
   }
-  for (int id : kPopupMenus) MnemonicFaults(std::to_string(id), MenuDescription::Load(id).TopLevel(), faults);
   EXPECT_TRUE(faults.empty()) << Joined(faults);
 }
 
@@ -184,8 +186,9 @@ TEST(ProgramMenus, TextsSetAtRunTimeKeepTheItemsMnemonic) {
       {20639, 4286, 4370}, {20487, 4374, 4376}, {20639, 4374, 4376},
   };
   for (const Case& c : cases) {
+    MenuDescription menu = MenuDescription::Load(c.menu);
     std::vector<const MenuItemDescription*> open;
-    for (const MenuItemDescription& top : MenuDescription::Load(c.menu).TopLevel()) open.push_back(&top);
+    for (const MenuItemDescription& top : menu.TopLevel()) open.push_back(&top);
     const MenuItemDescription* found = nullptr;
     while (!open.empty() && !found) {
       const MenuItemDescription* at = open.back();
