@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QTcpServer>
 #include <QTest>
@@ -425,6 +426,24 @@ TEST_F(FrameTest, ABrowsersMenuIsMergedBeforeOnlineAndTakenOutAgain) {
   EXPECT_FALSE(group->actions().first()->isEnabled());  // no pane to answer
   Frame().MergeChildMenu(0);
   EXPECT_EQ(Frame().menuBar()->actions().size(), 7);
+}
+
+// Closing the frame hides its children one by one; the workspace gives up
+// its active window on the way, and the menus taken out then must outlive
+// that walk over the frame's children.
+TEST_F(FrameTest, ClosingTheFrameWithAChildsMenuMergedDeletesTheMenuOnlyAfterwards) {
+  Frame().resize(900, 700);
+  Frame().show();
+  QMdiSubWindow* child = Frame().Client()->AddChild(new QWidget);
+  Frame().MergeBrowserMenu(child, kBrowserMenuId);
+  ASSERT_EQ(Frame().MergedMenus().size(), 3u);
+  QPointer<QMenu> merged(Frame().MergedMenus().front());
+  Frame().hide();
+  EXPECT_TRUE(Frame().MergedMenus().empty());
+  EXPECT_EQ(Frame().menuBar()->actions().size(), 7);
+  EXPECT_TRUE(merged) << "deleted while the frame was hiding its children";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(merged);
 }
 
 // ---- the workspace ----------------------------------------------------------
