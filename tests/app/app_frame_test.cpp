@@ -516,6 +516,21 @@ TEST_F(FrameTest, TheOutboxAndLogWindowsStaySingle) {
   EXPECT_TRUE(unbuilt.empty());
 }
 
+// A closed log window waits for its deletion outside the list of windows;
+// when the program ends first, it still tells a whole workspace that it
+// goes (under the address checker the old order read freed memory).
+TEST_F(FrameTest, TheWorkspaceEndsWithAClosedLogWindowStillWaitingForDeletion) {
+  NewsReaderMDIClient& client = *Frame().Client();
+  client.CmOpenLog();
+  QPointer<QWidget> log = client.LogWindow();
+  ASSERT_NE(log, nullptr);
+  log->close();
+  ASSERT_TRUE(log);
+  EXPECT_TRUE(client.subWindowList().isEmpty());
+  app.reset();
+  EXPECT_FALSE(log);
+}
+
 TEST_F(FrameTest, HelpOpensTheProgramsOwnPages) {
   ShowHelpContext(CM_HELP_HOWTO);
   EXPECT_TRUE(app->HelpUsed());
