@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -49,6 +52,8 @@
 #include "msgformat/MsgFields.h"
 #include "online/DebugLog.h"
 #include "online/TaskMgr.h"
+#include "platform/ClipboardHost.h"
+#include "platform/qt/QtClipboardHost.h"
 #include "support/TestServers.h"
 #include "toolkit/BigEdit.h"
 #include "toolkit/CommandAction.h"
@@ -60,8 +65,8 @@
 namespace {
 
 constexpr int kNetworkWaitMs = 30000;
-constexpr int CM_GET_NEW_HEADERS = 4132, CM_SHOW_ALL_GROUPS = 4112, CM_CLOSE_ALL = 24365,
-              CM_ARRANGE_ICONS = 24364;
+constexpr int CM_GET_NEW_HEADERS = 4132, CM_SHOW_ALL_GROUPS = 4112, CM_SHOW_SUBSCRIBED_GROUPS = 4114,
+              CM_CLOSE_ALL = 24365, CM_ARRANGE_ICONS = 24364, CM_OPEN_OUTBOX_ITEM = 4319;
 
 // Closes the newest modal window as the user would, with Escape; a window
 // that takes no key (see the report on nested modal dialogs under
@@ -122,6 +127,8 @@ class MenuWalkTest : public AppFrameTest {
     servers_ = TestServers::Get();
     ASSERT_NE(servers_, nullptr) << TestServers::StartError();
     AppFrameTest::SetUp();
+    // The desktop's clipboard, as the program has it.
+    InstallClipboardHost(&clipboard_);
     ParamTable::SetString(kParamServersNewsServer, "127.0.0.1");
     ParamTable::SetInt(kParamServersNNTPPort, static_cast<std::int16_t>(servers_->NntpPort()));
     ParamTable::SetString(kParamServersMailServer, "127.0.0.1");
@@ -147,6 +154,7 @@ class MenuWalkTest : public AppFrameTest {
     for (MsgWin* w : MsgWins()) w->CloseNow();
     held_.reset();
     AppFrameTest::TearDown();
+    InstallClipboardHost(nullptr);
   }
 
   bool RunUntil(const std::function<bool()>& done, int ms = kNetworkWaitMs) {
@@ -211,17 +219,24 @@ class MenuWalkTest : public AppFrameTest {
     ASSERT_TRUE(RunUntil([&] { return list_->HasBody(0) && Settled(); }));
   }
   // One held message in the outbox, and its window open.
-  void OpenOutboxWithAMessage() {
+  // A mail stored in the outbox: held, or queued for the next sending.
+  void StoreMail(std::uint16_t action, const std::string& subject) {
     MsgFields fields;
     fields.Set(kFieldFrom, "Joe <joe@example.com>");
     fields.Set(kFieldTo, "ann@example.com");
-    fields.Set(kFieldSubject, "Held mail");
+    fields.Set(kFieldSubject, subject);
     TextBuf body;
     body.Clear();
     const std::string text = "Body text\r\n";
     body.AppendRaw(text.data(), static_cast<std::uint32_t>(text.size()));
     MsgView view(app->Docs(), 0, -1);
-    ASSERT_EQ(view.SaveMessage(true, false, SAVE_KEEP, true, fields, body), 1);
+    ASSERT_EQ(view.SaveMessage(true, false, action, true, fields, body), 1);
+  }
+  // Two held messages in the outbox (Select All then selects more than the
+  // caret's), and its window open.
+  void OpenOutboxWithMessages() {
+    ASSERT_NO_FATAL_FAILURE(StoreMail(SAVE_KEEP, "Held mail"));
+    ASSERT_NO_FATAL_FAILURE(StoreMail(SAVE_KEEP, "Held too"));
     Frame().Client()->CmOpenOutbox();
     ASSERT_NE(Frame().Client()->OutBoxWindow(), nullptr);
   }
@@ -255,6 +270,8 @@ class MenuWalkTest : public AppFrameTest {
     // A window or dialog that came and went may have taken the activation.
     QApplication::setActiveWindow(&Frame());
     Frame().Client()->setActiveSubWindow(sub);
+    PrepareFor(id);
+    Frame().Client()->setActiveSubWindow(sub);
     if (composer_ && sub == composer_->SubWindow()) {
       PrepareComposer();
     } else if (sub == FirstBrowser()) {
@@ -262,9 +279,14 @@ class MenuWalkTest : public AppFrameTest {
         Articles().ShowArticleList(listId_, false);
         RunUntil([&] { return Articles().GetArticleList() == list_; }, 5000);
       }
-      // Marking is for an article whose body is not here yet.
-      const int row = id == CM_MARK_FOR_RETRIEVAL ? 2 : 0;
+      // Marking and fetching are for an article whose body is not here yet,
+      // deleting for one not kept.
+      const int row = id == CM_MARK_FOR_RETRIEVAL    ? 2
+                      : id == CM_DELETE_ARTICLE      ? 3
+                      : id == CM_GET_SELECTED_BODIES ? nextMarkRow_++
+                                                     : 0;
       if (Articles().Browser().GetCaret() != row) Articles().Browser().SetCaret(row, true);
+      Browser().SetActivePane(&Articles());
       Articles().Browser().setFocus();
     } else {
       for (QAbstractScrollArea* area : sub->widget()->findChildren<QAbstractScrollArea*>())
@@ -275,6 +297,33 @@ class MenuWalkTest : public AppFrameTest {
         }
     }
     QApplication::processEvents();
+  }
+  // What an item needs so that it has something to act on.
+  void PrepareFor(int id) {
+    switch (id) {
+      case CM_SHOW_ALL_GROUPS:  // the group pane shows fewer first
+        CommandChain::Execute(CM_SHOW_SUBSCRIBED_GROUPS, &Groups().Browser());
+        break;
+      case CM_GET_MARKED_BODIES: {  // an article marked whose body is not here
+        // The list pane may show none of them by now (read ones hidden).
+        std::int32_t i = 0;
+        while (i < list_->GetCount() && list_->GetItem(i, i + 1).state != kItemHeaderOnly) ++i;
+        if (i < list_->GetCount()) list_->SetMarked(SetN(static_cast<std::uint32_t>(i), true), true);
+        break;
+      }
+      case CM_POST_AND_SEND:  // a mail queued
+        StoreMail(SAVE_SEND_LATER, "Queued mail");
+        break;
+      case CM_COPY:  // the selection is what Cut took before
+        QApplication::clipboard()->clear();
+        break;
+      case CM_FIND_NEXT:  // a search made
+        if (composer_ && QApplication::focusWidget() == composer_->Client().Editor())
+          composer_->Client().Editor()->FindText(true, "l");
+        break;
+      default:
+        break;
+    }
   }
 
   // The program's state as the user could see it.
@@ -320,8 +369,17 @@ class MenuWalkTest : public AppFrameTest {
     for (QListWidget* list : Frame().findChildren<QListWidget*>())
       if (auto* log = dynamic_cast<LogList*>(list))
         s << "log " << log->count() << ' ' << (log->count() ? log->item(log->count() - 1)->text().toStdString() : "") << '\n';
+    // The files of the home directory (layouts, settings, databases).
+    for (const QFileInfo& file : QDir(QString::fromStdString(home.Path())).entryInfoList(QDir::Files, QDir::Name))
+      s << "file " << file.fileName().toStdString() << ' ' << file.size() << ' '
+        << qHash(ReadFile(file.absoluteFilePath())) << '\n';
     s << "clip " << QApplication::clipboard()->text().toStdString() << '\n';
     return s.str();
+  }
+
+  static QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   // Runs the item, waits for what it started, and closes the windows it
@@ -336,7 +394,9 @@ class MenuWalkTest : public AppFrameTest {
     trigger();
     EXPECT_TRUE(RunUntil([&] { return Settled(); }));
     // Going online or offline completes after the command returns.
-    if (id == CM_TOGGLE_ONLINE) EXPECT_TRUE(RunUntil([&] { return app->Tasks().IsOnline() != online; }, 10000));
+    if (id == CM_TOGGLE_ONLINE) {
+      EXPECT_TRUE(RunUntil([&] { return app->Tasks().IsOnline() != online; }, 10000));
+    }
     QApplication::processEvents();
     const bool changed = State(closer) != before;
     for (MsgWin* w : MsgWins())
@@ -378,6 +438,8 @@ class MenuWalkTest : public AppFrameTest {
 
   std::string typed_;
   TestServers* servers_ = nullptr;
+  QtClipboardHost clipboard_;
+  std::int32_t nextMarkRow_ = 4;
   DocId listId_;
   std::unique_ptr<ArticleListView> held_;
   ArticleList* list_ = nullptr;
@@ -396,7 +458,7 @@ const std::vector<int>& LastItems() {
 TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
   // The log window stays open: the online items show there.
   Frame().Client()->CmOpenLog();
-  ASSERT_NO_FATAL_FAILURE(OpenOutboxWithAMessage());
+  ASSERT_NO_FATAL_FAILURE(OpenOutboxWithMessages());
   ASSERT_NO_FATAL_FAILURE(OpenComposer());
   ASSERT_NO_FATAL_FAILURE(OpenGroupAndArticle());
   QMdiSubWindow* browserSub = FirstBrowser();
@@ -418,9 +480,7 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
     if (answer.Check()) {
       EXPECT_EQ(item->isChecked(), *answer.Check()) << window << ' ' << id;
     }
-    if (getenv("WALKDBG")) std::cerr << "ITEM " << window << ' ' << id << " en " << item->isEnabled() << " origin " << item->Origin()->metaObject()->className() << ' ' << typeid(*item->Origin()).name() << " focus " << QApplication::focusWidget() << " active " << QApplication::activeWindow() << std::endl;
     if (!item->isEnabled()) return;
-    std::cerr << "RUN " << window << ' ' << id << std::endl;
     outcomes.push_back({id, window, item->text().toStdString(), Run(id, trigger, closer)});
     ran.insert(id);
   };
@@ -430,7 +490,6 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
   for (auto [sub, name] : passes) {
     SCOPED_TRACE(name);
     Prepare(sub);
-    if (getenv("WALKDBG")) std::cerr << "PASS " << name << " vis " << sub->isVisible() << " active " << (Frame().Client()->activeSubWindow() == sub) << " subs " << Frame().Client()->subWindowList().size() << " state " << int(sub->windowState()) << " enabled " << sub->isEnabled() << " focus " << QApplication::focusWidget() << std::endl;
     std::vector<int> ids;
     for (CommandAction* item : OpenMenus()) ids.push_back(item->CommandId());
     for (int id : ids) {
@@ -446,7 +505,7 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
       for (QAction* a : Frame().ToolBar()->actions()) {
         auto* button = qobject_cast<CommandAction*>(a);
         if (!button) continue;
-        Prepare(sub);
+        Prepare(sub, button->CommandId());
         button->Refresh();
         QWidget* widget = Frame().ToolBar()->widgetForAction(button);
         ASSERT_NE(widget, nullptr) << button->CommandId();
@@ -464,21 +523,24 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
   // Nothing is a stub; every item that ran changed what the user sees.
   EXPECT_TRUE(unbuilt.empty()) << unbuilt.front();
   for (const auto& box : boxes.Boxes()) EXPECT_EQ(box.text.find("not built"), std::string::npos) << box.text;
-  // With no window minimized there are no icons to arrange.
-  const std::set<int> mayShowNothing{CM_ARRANGE_ICONS};
   for (const Outcome& o : outcomes)
-    if (!mayShowNothing.count(o.id)) {
+    // With no window minimized there are no icons to arrange; the outbox
+    // opened from itself is already the active window; the group has no
+    // binaries, so no attachment was ever saved to delete.
+    if (o.id != CM_ARRANGE_ICONS && o.id != CM_DELETE_ATTACHMENTS &&
+        !(o.id == CM_OPEN_OUTBOX_ITEM && o.window == "outbox")) {
       EXPECT_TRUE(o.changed) << o.window << ": " << o.id << " " << o.text << " did nothing visible";
     }
+  // Among them the items that need the walk's state to be enabled: the
+  // editing items of the composition window, the article's, the dialogs'.
+  // (Undo is never enabled: the editor keeps no undo.)
   for (int id : {int{CM_BUG_REPORT}, int{CM_DEBUG_LOG}, int{CM_DEBUG_LOG_OPTIONS}, int{CM_PAGE_SETUP},
                  int{CM_EXIT}, int{CM_REFRESH_GROUPS_LIST}, int{CM_PREFERENCES}, int{CM_SIGNATURES}, 4414, 4415,
-                 4416, 4417, int{CM_VIEW_ITEM}, int{CM_DELETE_ARTICLE}, 24321, 24322, 24323, 24324, 24326, 4108,
-                 24351, 24353, 4321, 4322, 4315, 4316})
+                 4416, 4417, int{CM_VIEW_ITEM}, int{CM_DELETE_ARTICLE}, int{CM_GROUP_PROPERTIES}, 24322, 24323,
+                 24324, 24326, 4108, 24351, 24353, 4315, 4316, int{CM_MARK_FOR_RETRIEVAL}, int{CM_GET_MARKED_BODIES},
+                 int{CM_POST_AND_SEND}, int{CM_CLOSE_ALL}})
     EXPECT_TRUE(ran.count(id)) << "never enabled: " << id;
   for (const std::string& forced : closer.Forced()) ADD_FAILURE() << "took no Escape: " << forced;
-  for (const Outcome& o : outcomes) std::cout << o.window << ' ' << o.id << ' ' << o.text << (o.changed ? "" : " (nothing)") << '\n';
-  for (const std::string& seen : closer.Seen()) std::cout << "modal " << seen << '\n';
-  for (const auto& box : boxes.Boxes()) std::cout << "box " << box.text << '\n';
 }
 
 }  // namespace
