@@ -14,6 +14,7 @@
 #include "foundation/ScopeObjects.h"
 #include "foundation/TextHelpers.h"
 #include "toolkit/HeaderWin.h"
+#include "toolkit/SafeCall.h"
 
 namespace {
 constexpr char kColumnsSection[] = "Browser";
@@ -35,8 +36,7 @@ ArticleListPane::ArticleListPane(QWidget* parent)
   headerWin_->SetColumnTitle(2, LoadResString(kDateTitle));
   ReadColumns();
   SetHeaderAndBody(listBrowser_, headerWin_);
-  headerWin_->SetMinColumnWidth(0, static_cast<std::int16_t>(painter_->MinStatusWidth()));
-  TakeColumnsFromHeader();
+  MeasureColumns();
   AddCommands();
   AddArticleCommands();
 }
@@ -51,6 +51,20 @@ void ArticleListPane::ReadColumns() {
   std::int16_t edges[2] = {kDefaultColumns[0], kDefaultColumns[1]};
   IniReadIntList(kColumnsSection, kColumnsKey, edges, 2);
   headerWin_->SetColumnPositions(edges);
+}
+
+// The Date column keeps the width of its text and the Subject column takes
+// what is left, so that a narrow pane (three columns side by side) still
+// shows whole dates; the stored column edges stay as the user set them.
+void ArticleListPane::MeasureColumns() {
+  headerWin_->SetMinColumnWidth(0, static_cast<std::int16_t>(painter_->MinStatusWidth()));
+  headerWin_->SetMinColumnWidth(2, static_cast<std::int16_t>(painter_->DateColumnWidth()));
+  TakeColumnsFromHeader();
+}
+
+void ArticleListPane::resizeEvent(QResizeEvent* event) {
+  Pane::resizeEvent(event);
+  GuardedCall([&] { TakeColumnsFromHeader(); });
 }
 
 void ArticleListPane::TakeColumnsFromHeader() {
@@ -77,6 +91,7 @@ void ArticleListPane::OnSettingsChanged(const SetN& changed) {
     return;
   InvalidateListDateFmt();
   painter_->ReadSettings();
+  MeasureColumns();
   listBrowser_->RecalcRowHeight();
   update();
   listBrowser_->viewport()->update();

@@ -99,8 +99,11 @@ class ArticleListPane : public Pane, public BrowseHeaderMsgHandler, public Artic
     std::int32_t article = -1;
   };
 
+  void resizeEvent(QResizeEvent* event) override;
+
   void AddCommands();
   void AddArticleCommands();
+  void MeasureColumns();
   void ReadColumns();
   void TakeColumnsFromHeader();
   std::int32_t Caret() const;

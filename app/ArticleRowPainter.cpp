@@ -49,6 +49,18 @@ int ArticleRowPainter::MinStatusWidth() const {
          icons_.TotalWidth();
 }
 
+int ArticleRowPainter::DateColumnWidth() const {
+  // Month names and day numbers differ in width: the widest of a year's
+  // worth of late-evening dates stands for them all.
+  const QFontMetrics metrics(NormalFont());
+  int widest = 0;
+  for (int month = 1; month <= 12; ++month) {
+    const DateTime sample(2000, month, 28, 20, 58, 0, DateTime::kMinute);
+    widest = std::max(widest, metrics.horizontalAdvance(FromAnsi(sample.FormatWithSpec(GetListDateFmt()))));
+  }
+  return widest + 2 * frameWidth_;
+}
+
 std::array<int, ArticleRowPainter::kIconColumns> ArticleRowPainter::IconStates(
     const ArticleItem& item, std::uint16_t rowLength) {
   std::array<int, kIconColumns> s{-1, -1, -1, -1, -1};

@@ -30,6 +30,8 @@ class ArticleRowPainter : public ListPainter {
   int FrameWidth() const { return frameWidth_; }
   // The least width of the Status column: "[+000]", the margin, the icons.
   int MinStatusWidth() const;
+  // The width the Date column needs to show a date whole, margins included.
+  int DateColumnWidth() const;
 
   // The states of the five icon columns for a row's item (-1: nothing).
   static std::array<int, kIconColumns> IconStates(const ArticleItem& item,

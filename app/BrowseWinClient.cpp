@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
+#include <cstdint>
 
 #include "app/BrowserCaption.h"
 #include "app/BrowserMetrics.h"
@@ -44,7 +46,7 @@ class UpdatesOff {
 
 BrowseWinClient::BrowseWinClient(QWidget* parent, QSize mdiClient, const BrowserPaneFactory& factory,
                                  int screenWidth)
-    : QWidget(parent), screenWidth_(screenWidth > 0 ? screenWidth : PrimaryScreenWidth()) {
+    : QWidget(parent), reference_(mdiClient), screenWidth_(screenWidth > 0 ? screenWidth : PrimaryScreenWidth()) {
   layout_ = std::make_unique<LayoutInfo>(ToPixelLayout(DefaultLayout::Get(), mdiClient, screenWidth_));
   zoomed_ = layout_->zoomed != 0;
   FillBrowserAccelerators(Accelerators());
@@ -83,9 +85,13 @@ int BrowseWinClient::PaneIndex(const Pane* pane) const {
 
 // --- layout -------------------------------------------------------------
 
+std::array<int, 2> BrowseWinClient::ShownPositions() const {
+  return FitPositions(layout_->arrangement, size(), reference_, {layout_->Position(0), layout_->Position(1)},
+                      kFrameThickness);
+}
+
 int BrowseWinClient::SplitterLower(int splitter) const {
-  const LayoutRects r = ComputeLayoutRects(layout_->arrangement, size(),
-                                           {layout_->Position(0), layout_->Position(1)}, kFrameThickness);
+  const LayoutRects r = ComputeLayoutRects(layout_->arrangement, size(), ShownPositions(), kFrameThickness);
   return SplitterLowerLimit(layout_->arrangement, splitter, r.barAt[0], kFrameThickness);
 }
 
@@ -94,8 +100,10 @@ int BrowseWinClient::SplitterUpper(int splitter) const {
 }
 
 void BrowseWinClient::StoreSplitterPosition(int splitter, int pixels) {
-  if (layout_->Position(splitter) == pixels) return;
-  layout_->Position(splitter) = static_cast<std::int16_t>(pixels);
+  const int stored = StoredPosition(layout_->arrangement, splitter, size(), reference_,
+                                    {layout_->Position(0), layout_->Position(1)}, kFrameThickness, pixels);
+  if (layout_->Position(splitter) == stored) return;
+  layout_->Position(splitter) = static_cast<std::int16_t>(stored);
   Relayout();
 }
 
@@ -110,8 +118,7 @@ void BrowseWinClient::Relayout() {
 }
 
 void BrowseWinClient::PlaceChildren() {
-  const LayoutRects r = ComputeLayoutRects(layout_->arrangement, size(),
-                                           {layout_->Position(0), layout_->Position(1)}, kFrameThickness);
+  const LayoutRects r = ComputeLayoutRects(layout_->arrangement, size(), ShownPositions(), kFrameThickness);
   for (int m = 0; m < 2; ++m) {
     margins_[m]->setGeometry(r.bars[m]);
     margins_[m]->setVisible(!zoomed_);

@@ -67,8 +67,10 @@ class BrowseWinClient : public QWidget, public CommandTarget, public Accelerator
   // Splitter limits of the current arrangement, for dragging.
   int SplitterLower(int splitter) const;
   int SplitterUpper(int splitter) const;
-  // A dragged splitter's new distance from its lower limit.
+  // A dragged splitter's new distance from its lower limit, as shown.
   void StoreSplitterPosition(int splitter, int pixels);
+  // The splitter positions as this client's size shows them.
+  std::array<int, 2> ShownPositions() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +97,8 @@ class BrowseWinClient : public QWidget, public CommandTarget, public Accelerator
   bool pendingCaretFlag_ = false;
   bool articleOpenPending_ = false;
   TabsWin* tabs_ = nullptr;
+  // The workspace size the stored positions are pixels of.
+  QSize reference_;
   int screenWidth_;
   IdleProcessor::Registration idle_;
 };

@@ -1,6 +1,7 @@
 #include "app/LayoutGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 constexpr SplitterShape kSplitters[6][2] = {
@@ -74,4 +75,67 @@ LayoutRects ComputeLayoutRects(int arrangement, QSize client, std::array<int, 2>
     }
   }
   return r;
+}
+
+namespace {
+// The splitters of one orientation shown in an extent: in proportion to the
+// reference (or to what they reach, when that is more), and further in
+// proportion among themselves when the last pane along them would keep less
+// than its least extent.
+void FitAlong(int arrangement, int orientation, int extent, int referenceExtent, int bar,
+              const std::array<int, 2>& positions, std::array<int, 2>& shown) {
+  long long reach = 0, bars = 0;
+  int splitters = 0;
+  for (int m = 0; m < 2; ++m)
+    if (SplitterOf(arrangement, m).orientation == orientation) {
+      reach += std::max(positions[m], 0);
+      bars += bar;
+      ++splitters;
+    }
+  if (splitters == 0 || reach == 0) return;
+  const long long room = std::max<long long>(extent - bars, 0);
+  const long long full = std::max<long long>(referenceExtent, reach + bars);
+  // A tiny browser gives each pane an equal part rather than kMinPaneExtent.
+  const long long least = std::min<long long>(kMinPaneExtent, room / (splitters + 1));
+  for (int m = 0; m < 2; ++m)
+    if (SplitterOf(arrangement, m).orientation == orientation && positions[m] > 0) {
+      const long long p = positions[m];
+      shown[m] = static_cast<int>(std::min({p, p * std::max(extent, 0) / full, p * (room - least) / reach}));
+    }
+}
+}  // namespace
+
+std::array<int, 2> FitPositions(int arrangement, QSize client, QSize reference, std::array<int, 2> positions,
+                                int bar) {
+  arrangement = Arr(arrangement);
+  std::array<int, 2> shown = positions;
+  for (int orientation = 0; orientation < 2; ++orientation)
+    FitAlong(arrangement, orientation, Extent(client, orientation), Extent(reference, orientation), bar, positions,
+             shown);
+  return shown;
+}
+
+int StoredPosition(int arrangement, int splitter, QSize client, QSize reference, std::array<int, 2> positions,
+                   int bar, int shown) {
+  splitter = splitter ? 1 : 0;
+  if (shown <= 0) return 0;
+  // What is shown grows with the stored position, but the shrinking itself
+  // depends on the positions once they reach past the reference: the least
+  // stored position that shows `shown`, found by halving.
+  auto showing = [&](int stored) {
+    positions[splitter] = stored;
+    return FitPositions(arrangement, client, reference, positions, bar)[splitter];
+  };
+  // A drop past what can show stops where the last pane keeps its least
+  // extent, and stores no more than it takes to show that.
+  shown = std::min(shown, showing(INT16_MAX));
+  int low = 0, high = INT16_MAX;
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (showing(mid) >= shown)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return low;
 }

@@ -7,7 +7,9 @@
 
 #include "app/BrowseWin.h"
 #include "app/LogWin.h"
+#include "app/SelectWindowDlg.h"
 #include "app/Unbuilt.h"
+#include "platform/qt/AnsiText.h"
 #include "messages/windows/OutBoxWin.h"
 #include "toolkit/WindowEvents.h"
 
@@ -59,6 +61,48 @@ void NewsReaderMDIClient::RegisterCommands() {
   Commands().On(CM_TILE_CHILDREN_HORIZ, [this](int) { TileChildren(false); }, any);
   Commands().On(CM_ARRANGE_ICONS, [this](int) { ArrangeIcons(); }, any);
   Commands().On(CM_CLOSE_CHILDREN, [this](int) { closeAllSubWindows(); }, any);
+  Commands().OnRange(
+      CM_FIRST_CHILD, CM_LAST_CHILD,
+      [this](int id) {
+        const auto children = ListedChildren();
+        if (id - CM_FIRST_CHILD < children.size()) ActivateChild(children[id - CM_FIRST_CHILD]);
+      },
+      [this](CommandEnabler& ce) {
+        const auto children = ListedChildren();
+        const int at = ce.Id() - CM_FIRST_CHILD;
+        ce.Enable(at < children.size());
+        // Only the current child (also while the program is not the active
+        // one) carries a mark; the others show no box at all.
+        if (at < children.size() && children[at] == currentSubWindow()) ce.SetCheck(true);
+      });
+  Commands().On(CM_MORE_WINDOWS, [this](int) { CmMoreWindows(); }, [this](CommandEnabler& ce) {
+    ce.Enable(ListedChildren().size() > CM_LAST_CHILD - CM_FIRST_CHILD + 1);
+  });
+}
+
+void NewsReaderMDIClient::CmMoreWindows() {
+  const QList<QMdiSubWindow*> children = ListedChildren();
+  std::vector<std::string> titles;
+  for (QMdiSubWindow* sub : children) titles.push_back(ToAnsi(sub->windowTitle()));
+  SelectWindowDlg dialog(window(), std::move(titles), static_cast<int>(children.indexOf(currentSubWindow())));
+  if (dialog.RunModal() != IDOK) return;
+  // A child may have gone while the dialog was open.
+  const QList<QMdiSubWindow*> now = ListedChildren();
+  const int chosen = dialog.Chosen();
+  if (chosen >= 0 && chosen < children.size() && now.contains(children[chosen])) ActivateChild(children[chosen]);
+}
+
+QList<QMdiSubWindow*> NewsReaderMDIClient::ListedChildren() const {
+  QList<QMdiSubWindow*> list;
+  for (QMdiSubWindow* sub : subWindowList(QMdiArea::CreationOrder))
+    if (!sub->isHidden()) list.push_back(sub);
+  return list;
+}
+
+void NewsReaderMDIClient::ActivateChild(QMdiSubWindow* sub) {
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  setActiveSubWindow(sub);
 }
 
 void NewsReaderMDIClient::ReadWorkspaceColour() {

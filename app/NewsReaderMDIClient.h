@@ -22,6 +22,11 @@ enum : int {
   CM_TILE_CHILDREN_HORIZ = 24363,
   CM_ARRANGE_ICONS = 24364,
   CM_CLOSE_CHILDREN = 24365,
+  // The Window menu's list of children: the first nine, each its own id.
+  CM_FIRST_CHILD = 0xFF00,
+  CM_LAST_CHILD = CM_FIRST_CHILD + 8,
+  // Past nine: every child in a dialog.
+  CM_MORE_WINDOWS = CM_LAST_CHILD + 1,
 };
 
 class NewsReaderMDIClient : public QMdiArea, public CommandTarget, public LogWinOwner {
@@ -54,6 +59,13 @@ class NewsReaderMDIClient : public QMdiArea, public CommandTarget, public LogWin
   void CascadeChildren();
   // Minimised children in rows from the bottom left.
   void ArrangeIcons();
+
+  // The children the Window menu lists, in the order they were opened.
+  QList<QMdiSubWindow*> ListedChildren() const;
+  // Brings the child to the front, restoring an icon; the focus goes with it.
+  void ActivateChild(QMdiSubWindow* sub);
+  // The Select Window dialog over every listed child.
+  void CmMoreWindows();
 
   void OutBoxWinClosed() { outBoxWin_ = nullptr; }
   void LogWinClosed() override { logWin_ = nullptr; }

@@ -29,6 +29,7 @@
 #include "toolkit/CommandAction.h"
 #include "toolkit/CommandHint.h"
 #include "toolkit/MenuDescription.h"
+#include "toolkit/MergedMenu.h"
 #include "toolkit/ProgramPicture.h"
 #include "toolkit/SafeCall.h"
 #include "toolkit/TTipControlBar.h"
@@ -39,6 +40,12 @@ namespace {
 
 constexpr int kOnlineMenuFirst = 4156;
 constexpr int kPostMenuFirst = 4125;
+constexpr int kWindowMenuFirst = CM_CASCADE_CHILDREN;
+// Longer captions (a subject of a few hundred characters) are cut so that
+// the Window menu stays on the screen.
+constexpr int kWindowItemCaptionMax = 64;
+constexpr const char* kWindowItemHint = "Activates this window";
+constexpr const char* kMoreWindowsHint = "Lists every open window";
 constexpr int kDebugLog = 4431;
 constexpr int kDebugLogOptions = 4432;
 constexpr int kBugReport = 4393;
@@ -46,6 +53,22 @@ constexpr int kBugReport = 4393;
 constexpr int kBugReportBuild = 2;
 constexpr unsigned kShowNormal = 1, kShowMinimized = 2, kShowMaximized = 3;
 constexpr unsigned kRestoreToMaximized = 2, kSetMinPosition = 1;
+
+// "&1 caption": the caption as typed, its '&' doubled so that it neither
+// underlines nor takes a mnemonic, and a tab (the key column) as a space.
+QString WindowItemText(int number, QString caption) {
+  caption.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  if (caption.size() > kWindowItemCaptionMax) caption = caption.left(kWindowItemCaptionMax - 3) + QStringLiteral("...");
+  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return QStringLiteral("&%1 %2").arg(number).arg(caption);
+}
+
+// What the workspace answers for one of its commands, check mark included.
+void AskClient(NewsReaderMDIClient* client, CommandEnabler& ce) {
+  CommandEnabler answer = CommandChain::Query(ce.Id(), client);
+  ce.Enable(answer.IsEnabled());
+  if (answer.Check()) ce.SetCheck(*answer.Check());
+}
 
 NewsReaderMainWin::FirstRunStep& FirstRun() {
   static NewsReaderMainWin::FirstRunStep step;
@@ -167,14 +190,12 @@ void NewsReaderMainWin::RegisterCommands() {
   Commands().On(CM_EXIT, [this](int) { close(); });
   // The workspace's commands answer from the frame too, when the focus is
   // on no child (the client is inside the frame, not on its chain).
+  auto toClient = [this](int command) { CommandChain::Execute(command, client_); };
+  auto askClient = [this](CommandEnabler& ce) { AskClient(client_, ce); };
   for (int id : {CM_OPEN_BROWSER, CM_OPEN_OUTBOX, CM_OPEN_LOG, CM_CLOSE_ACTIVE_CHILD, CM_CASCADE_CHILDREN,
                  CM_TILE_CHILDREN_VERT, CM_TILE_CHILDREN_HORIZ, CM_ARRANGE_ICONS, CM_CLOSE_CHILDREN})
-    Commands().On(
-        id, [this](int command) { CommandChain::Execute(command, client_); },
-        [this](CommandEnabler& ce) {
-          CommandEnabler answer = CommandChain::Query(ce.Id(), client_);
-          ce.Enable(answer.IsEnabled());
-        });
+    Commands().On(id, toClient, askClient);
+  Commands().OnRange(CM_FIRST_CHILD, CM_MORE_WINDOWS, toClient, askClient);
   Commands().On(CM_TOGGLE_DEBUG_MENU, [](int) {
     ParamTable::SetInt(kParamDebuggingEnableMenu, ParamTable::GetInt(kParamDebuggingEnableMenu) ? 0 : 1);
   });
@@ -275,10 +296,35 @@ void NewsReaderMainWin::PrepareMenu(QMenu* menu) {
     } else if (!ParamTable::GetInt(kParamDebuggingEnableMenu) && at > 0) {
       for (int i = at + 1; i >= at - 1; --i) delete menu->actions().at(i);
     }
+  } else if (first == kWindowMenuFirst) {
+    UpdateWindowList(menu);
   } else if (first == kPostMenuFirst && ParamTable::GetInt(kParamDebuggingShowBuild) == kBugReportBuild &&
              FindMenuItem(menu, kBugReport) < 0) {
     menu->addSeparator();
     AddCommand(menu, kBugReport, "&Bug Report");
+  }
+}
+
+void NewsReaderMainWin::UpdateWindowList(QMenu* menu) {
+  // The arrangement items stay; the list after them is made anew each time.
+  const int last = FindMenuItem(menu, CM_CLOSE_CHILDREN);
+  if (last < 0) return;
+  const QList<QAction*> actions = menu->actions();
+  for (int i = static_cast<int>(actions.size()) - 1; i > last; --i) delete actions[i];
+  const QList<QMdiSubWindow*> children = client_->ListedChildren();
+  if (children.isEmpty()) return;
+  menu->addSeparator();
+  const int listed = std::min<int>(static_cast<int>(children.size()), CM_LAST_CHILD - CM_FIRST_CHILD + 1);
+  for (int i = 0; i < listed; ++i) {
+    auto* item = new CommandAction(CM_FIRST_CHILD + i, std::string(), kWindowItemHint, menu);
+    item->setText(WindowItemText(i + 1, children[i]->windowTitle()));
+    menu->addAction(item);
+    item->Refresh();
+  }
+  if (children.size() > listed) {
+    auto* more = new CommandAction(CM_MORE_WINDOWS, "&More Windows...", kMoreWindowsHint, menu);
+    menu->addAction(more);
+    more->Refresh();
   }
 }
 
@@ -309,14 +355,14 @@ void NewsReaderMainWin::MergeChildMenu(int menuId) {
 }
 
 void NewsReaderMainWin::MergeBrowserMenu(QMdiSubWindow* browser, int menuId) {
-  if (browser) browser->setProperty("vorelMenu", menuId);
+  SetMergedMenuId(browser, menuId);
   MergeChildMenu(menuId);
 }
 
 void NewsReaderMainWin::ChildActivated(QMdiSubWindow* sub) {
-  int id = 0;
-  if (sub) id = sub->property("vorelMenu").toInt();
-  if (sub && !id && sub->widget()) id = sub->widget()->property("vorelMenu").toInt();
+  // A browser marks its sub-window; the other children mark their widget.
+  int id = MergedMenuIdOf(sub);
+  if (sub && !id) id = MergedMenuIdOf(sub->widget());
   // A window losing the activation to none keeps nothing merged.
   MergeChildMenu(id);
 }

@@ -75,10 +75,12 @@ class NewsReaderMainWin : public QMainWindow,
 
   void CmSplashDone();
   void CmAbout();
-  // What a pop-up needs before it shows: the debug and bug-report items.
+  // What a pop-up needs before it shows: the debug and bug-report items,
+  // the Window menu's list of children.
   void PrepareMenu(QMenu* menu);
-  // The child's menu (its "vorelMenu" property, a menu resource id) merged
-  // before the Online menu while it is active; 0 or none: the frame's own.
+  // The child's menu (the id it marks itself with, toolkit/MergedMenu.h)
+  // merged before the Online menu while it is active; 0 or none: the
+  // frame's own.
   void MergeChildMenu(int menuId);
   // A browser names its menu: merged now, and whenever it is activated.
   void MergeBrowserMenu(QMdiSubWindow* browser, int menuId) override;
@@ -106,6 +108,8 @@ class NewsReaderMainWin : public QMainWindow,
   void StorePlacement();
   bool ShowBar(QWidget* bar, int setting, const SetN& changed);
   void ChildActivated(QMdiSubWindow* sub);
+  // After the arrangement items: one item per child, the current one checked.
+  void UpdateWindowList(QMenu* menu);
   void RunFirstRunStep();
 
   NewsReaderApp& app_;

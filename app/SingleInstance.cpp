@@ -9,12 +9,15 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
+#include <memory>
 
 #include "toolkit/SafeCall.h"
 
 namespace {
 constexpr char kRaise[] = "raise\n";
 constexpr int kAnswerWaitMs = 2000;
+// Anything longer is not one of our requests.
+constexpr qsizetype kMaxRequest = 64;
 
 QString PrivateTempDirectory() {
   QString dir = QDir::tempPath() + QStringLiteral("/vorel-%1").arg(::getuid());
@@ -74,8 +77,16 @@ void SingleInstance::Listen() {
 void SingleInstance::Accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, Guarded([this, socket] {
-              if (socket->readAll().contains("raise") && raise_) raise_();
+    // The request may come in pieces: it counts once its line is whole.
+    auto received = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, Guarded([this, socket, received] {
+              *received += socket->readAll();
+              if (!received->contains(kRaise)) {
+                if (received->size() > kMaxRequest) socket->abort();
+                return;
+              }
+              received->clear();
+              if (raise_) raise_();
             }));
   }
 }

@@ -11,18 +11,16 @@
 
 #include "app/ArticleListBrowser.h"
 #include "app/ArticleListPane.h"
+#include "bench/BenchGroup.h"
 #include "database/articles/ArticleList.h"
 #include "database/articles/GroupProps.h"
 #include "database/docview/DocMgr.h"
 #include "database/groups/GroupCabinet.h"
-#include "database/groups/GroupFile.h"
-#include "foundation/AbsDate.h"
 #include "foundation/ParamTable.h"
-#include "foundation/TextHelpers.h"
 
 namespace {
 
-constexpr std::uint32_t kArticles = 31999;  // the most a group holds
+constexpr std::uint32_t kArticles = kBenchArticles;
 
 // A home with one group of kArticles articles in threads of five.
 class GroupHome {
@@ -37,22 +35,8 @@ class GroupHome {
     docMgr_.Register(std::make_unique<GroupFileIndexEntry>());
     docMgr_.Register(std::make_unique<ArticleListIndexEntry>());
     SetDocMgr(&docMgr_);
-    GroupFileView groups(docMgr_);
-    std::unique_ptr<NewGroupsBuf> names = groups.CreateNewGroupsBuf();
-    names->AddListLine("bench.group");
-    groups.MergeGroupList(*names, AbsDate::NowGmt(), EXTINCT_KEEP_ALL, nullptr);
-    list_ = groups.GetArticleListDocId(0);
-    ArticleListView view(list_, true);
-    std::unique_ptr<NewArticlesBuf> buf = view.List()->CreateNewArticlesBuf(3, 1, kArticles);
-    for (std::uint32_t n = 1; n <= kArticles; ++n) {
-      const std::uint32_t root = n - (n - 1) % 5;
-      const std::string refs = n == root ? "" : FormatString("<%u@bench>", root);
-      buf->AddOverviewLine(FormatString(
-          "%u\tSubject number %u about something\tA Poster <poster@example.com>\t"
-          "%u Dec 2026 %02u:%02u:00 GMT\t<%u@bench>\t%s\t1234\t%u",
-          n, root, 1 + n % 28, n / 60 % 24, n % 60, n, refs.c_str(), n % 200));
-    }
-    view.List()->MergeNewArticles(*buf, true);
+    AddBenchGroups(docMgr_, {"bench.group"});
+    list_ = FillBenchGroup(docMgr_, "bench.group");
   }
   ~GroupHome() {
     SetDocMgr(nullptr);

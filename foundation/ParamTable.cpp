@@ -273,9 +273,11 @@ std::int16_t Param::GetInt() {
     RaiseParamError(XERR_CODE(kErrCatApp, kModParamTable), "Param %s %s is not an int", *this);
   if (!loaded) {
     int value = HoldsSetting() ? IniReadInt(section, key, intDefault) : intDefault;
-    // A number too large for a 16-bit setting is damage, not a wish.
-    intValue = value > std::numeric_limits<std::int16_t>::max() ? intDefault
-                                                                : static_cast<std::int16_t>(value);
+    // The file holds the setting's 16 bits as an unsigned number, so that a
+    // port above 32767 comes back as its bit pattern; a number wider than
+    // 16 bits is damage, not a wish.
+    intValue = value > std::numeric_limits<std::uint16_t>::max() ? intDefault
+                                                                 : static_cast<std::int16_t>(value);
     loaded = true;
   }
   return intValue;
@@ -319,7 +321,9 @@ void Param::SetString(const std::string& text) {
 }
 
 std::string Param::FileText() const {
-  return IsString() ? "\"" + stringValue.substr(0, 500) + "\"" : std::to_string(intValue);
+  // Integers as the reader takes them back: it knows no minus sign.
+  return IsString() ? "\"" + stringValue.substr(0, 500) + "\""
+                    : std::to_string(static_cast<std::uint16_t>(intValue));
 }
 
 std::string Param::DefaultLine() const {

@@ -98,7 +98,7 @@ std::vector<std::int16_t> HeaderWin::GetColumnPositions() const {
 std::vector<std::int16_t> HeaderWin::GetColumnPixelPositions() const {
   std::vector<std::int16_t> x;
   for (int j = 0; j < data_.Count(); ++j)
-    x.push_back(static_cast<std::int16_t>(data_.PixelEdge(j)));
+    x.push_back(static_cast<std::int16_t>(ShownEdge(j)));
   return x;
 }
 
@@ -141,9 +141,30 @@ void HeaderWin::ShowCornerMark(bool show) {
 
 // ---- painting -------------------------------------------------------------
 
+int HeaderWin::ShownEdge(int column) const {
+  const int count = data_.Count();
+  const int lastMin = count > 0 ? data_.cols[static_cast<std::size_t>(count - 1)].minWidth : 0;
+  if (column <= 0 || column >= count || lastMin <= 0 || width() <= 0) return data_.PixelEdge(column);
+  // From the right: each edge leaves the columns after it their least widths.
+  std::vector<int> edge(static_cast<std::size_t>(count) + 1, 0);
+  int limit = width();
+  for (int j = count - 1; j >= 1; --j) {
+    edge[static_cast<std::size_t>(j)] =
+        std::min(data_.PixelEdge(j), limit - data_.cols[static_cast<std::size_t>(j)].minWidth);
+    limit = edge[static_cast<std::size_t>(j)];
+  }
+  // From the left, winning where the header is too narrow for every column.
+  int left = 0;
+  for (int j = 1; j <= column; ++j) {
+    left = std::max(edge[static_cast<std::size_t>(j)], left + data_.cols[static_cast<std::size_t>(j - 1)].minWidth);
+    edge[static_cast<std::size_t>(j)] = left;
+  }
+  return edge[static_cast<std::size_t>(column)];
+}
+
 QRect HeaderWin::ColumnRect(int column) const {
-  const int left = data_.PixelEdge(column);
-  const int right = std::min(data_.PixelEdge(column + 1), width());
+  const int left = ShownEdge(column);
+  const int right = std::min(ShownEdge(column + 1), width());
   return QRect(QPoint(left, 0), QPoint(right - 1, height() - 1));
 }
 
@@ -197,7 +218,7 @@ void HeaderWin::HitTestEdges(int x) {
   const int f = EdgeZoneWidth();
   firstEdge_ = lastEdge_ = 0;
   for (int j = 1; j < data_.Count(); ++j) {
-    const int start = std::min(std::max(data_.PixelEdge(j) - (f + 1) / 2, 0), width() - f);
+    const int start = std::min(std::max(ShownEdge(j) - (f + 1) / 2, 0), width() - f);
     if (x < start || x >= start + f) continue;
     if (firstEdge_ == 0) firstEdge_ = j;
     lastEdge_ = j;
@@ -230,14 +251,14 @@ void HeaderWin::mousePressEvent(QMouseEvent* event) {
 void HeaderWin::StartResize(int x) {
   if (handler_) handler_->ResizeStart(static_cast<std::int16_t>(x));
   const HeaderWinX::Col& before = data_.cols[static_cast<std::size_t>(firstEdge_ - 1)];
-  leftLimit_ = data_.PixelEdge(firstEdge_ - 1) + std::max<int>(before.minWidth, 1);
-  threshold_ = data_.PixelEdge(lastEdge_ - 1) + 1;
+  leftLimit_ = ShownEdge(firstEdge_ - 1) + std::max<int>(before.minWidth, 1);
+  threshold_ = ShownEdge(lastEdge_ - 1) + 1;
   rightLimit_ = width();
 }
 
 void HeaderWin::StartPress(int x) {
   pressedColumn_ = 0;
-  while (pressedColumn_ < data_.Count() - 1 && x >= data_.PixelEdge(pressedColumn_ + 1))
+  while (pressedColumn_ < data_.Count() - 1 && x >= ShownEdge(pressedColumn_ + 1))
     ++pressedColumn_;
   pressedRect_ = ColumnRect(pressedColumn_);
   pressedShown_ = true;

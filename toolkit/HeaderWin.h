@@ -41,9 +41,13 @@ class HeaderWin : public QWidget {
   // of the one before.
   void SetColumnPositions(std::span<const std::int16_t> edges);
   std::vector<std::int16_t> GetColumnPositions() const;
-  // Every column's left edge in pixels (column 0 gives -1).
+  // Every column's left edge in pixels as shown (column 0 gives -1).
   std::vector<std::int16_t> GetColumnPixelPositions() const;
   void SetColumnTitle(std::int16_t column, const std::string& text);
+  // The least width of a column.  The last column's is kept inside the
+  // header: where the header is too narrow for the stored edges, the edges
+  // are shown further left (the columns before keeping their least widths
+  // first), while the stored edges stay as they are.
   void SetMinColumnWidth(std::int16_t column, std::int16_t pixels);
   void SetActive(bool active);
   void ShowCornerMark(bool show);
@@ -65,6 +69,9 @@ class HeaderWin : public QWidget {
 
  private:
   void SetUp();
+  // A column's left edge in pixels as shown; -1 for column 0, the sentinel
+  // past the last.
+  int ShownEdge(int column) const;
   QRect ColumnRect(int column) const;
   void DrawButton(QPainter& dc, int column, bool pressed);
   void DrawCornerMark(QPainter& dc);

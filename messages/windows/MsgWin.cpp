@@ -10,13 +10,17 @@
 #include "messages/windows/MsgWinClient.h"
 #include "msgformat/MsgFields.h"
 #include "platform/qt/AnsiText.h"
-#include "toolkit/BigEdit.h"
+#include "toolkit/MenuDescription.h"
+#include "toolkit/MergedMenu.h"
 #include "toolkit/ProgramPicture.h"
 
 namespace {
 
 constexpr int kNewsIcon = 20691;
 constexpr int kMailIcon = 20692;
+// The "&Message" menu merged while the window is active, and its keys.
+constexpr int kMsgWinMenu = 20522;
+constexpr int kMsgWinAccelerators = 20715;
 
 QPointer<QMdiArea>& Area() {
   static QPointer<QMdiArea> area;
@@ -86,9 +90,9 @@ MsgWin::MsgWin(std::uint32_t key, std::int32_t index, bool isMail, std::unique_p
   client_->Create();
   if (QWidget* form = client_->Window()) layout->addWidget(form);
   SetCaption(client_->Caption());
+  SetMergedMenuId(this, kMsgWinMenu);
   // The editor's own find keys, wherever the focus is in the window.
-  Accelerators().Add(Qt::Key_F, Qt::ControlModifier, CM_FIND);
-  Accelerators().Add(Qt::Key_F3, Qt::NoModifier, CM_FIND_NEXT);
+  LoadAcceleratorTable(kMsgWinAccelerators, Accelerators());
 }
 
 MsgWin::~MsgWin() {

@@ -2,14 +2,13 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QVBoxLayout>
 
 #include "foundation/TextHelpers.h"
 #include "messages/windows/OutBoxClient.h"
 #include "messages/windows/OutBoxCommands.h"
 #include "platform/qt/AnsiText.h"
-#include "toolkit/CommandAction.h"
+#include "toolkit/MergedMenu.h"
 #include "toolkit/ProgramPicture.h"
 
 OutBoxWin::OutBoxWin(QWidget* parent, std::function<void()> closed)
@@ -21,6 +20,7 @@ OutBoxWin::OutBoxWin(QWidget* parent, std::function<void()> closed)
   setWindowTitle(FromAnsi(LoadResString(kOutBoxCaptionId)));
   const QIcon icon = ProgramPicture::Icon(kOutBoxIconId);
   if (!icon.isNull()) setWindowIcon(icon);
+  SetMergedMenuId(this, kOutBoxMenuId);
 }
 
 OutBoxWin::~OutBoxWin() {
@@ -28,14 +28,6 @@ OutBoxWin::~OutBoxWin() {
   delete client_;
   client_ = nullptr;
   if (closed_) closed_();
-}
-
-QMenu* OutBoxWin::MakeMenu(QWidget* parent) {
-  auto* menu = new QMenu(FromAnsi("Out&box"), parent);
-  menu->addAction(new CommandAction(kCmOutBoxOpenMessage, "&Open Message\tEnter", menu));
-  menu->addAction(new CommandAction(kCmOutBoxDeleteMessages, "&Delete Selected Messages\tDel", menu));
-  BindMenuCommands(menu);
-  return menu;
 }
 
 QMdiSubWindow* OpenOutBoxWin(QMdiArea* area, std::function<void()> closed) {

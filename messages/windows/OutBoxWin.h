@@ -2,14 +2,13 @@
 // OutBoxWin: the outbox window, the one MDI child that shows the outbox.
 // The main frame makes it with OpenOutBoxWin and puts it in its MDI area;
 // when the window goes, the frame hears of it through the callback and
-// forgets it.
+// forgets it.  While it is active the frame merges its "Out&box" menu.
 #include <QWidget>
 #include <functional>
 
 class OutBoxClient;
 class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
 
 class OutBoxWin : public QWidget {
  public:
@@ -18,9 +17,6 @@ class OutBoxWin : public QWidget {
   ~OutBoxWin() override;
 
   OutBoxClient* Client() const { return client_; }
-
-  // The "Out&box" menu the frame merges while the window is active.
-  static QMenu* MakeMenu(QWidget* parent);
 
  private:
   OutBoxClient* client_;

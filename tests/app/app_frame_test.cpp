@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -149,6 +150,30 @@ TEST(SingleInstance, ASecondStartAsksTheFirstToTheFrontAndEndsWithOne) {
   EXPECT_EQ(exitCode, 1);
   EXPECT_FALSE(FileExists(dir.File("vorel.ini")));
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(SingleInstance, ARequestInPiecesRaisesOnceItsLineIsWhole) {
+  TempDir dir;
+  const QString name = QString::fromStdString(dir.File("instance.sock"));
+  SingleInstance first(name);
+  ASSERT_FALSE(first.AnotherIsRunning());
+  int raised = 0;
+  first.OnRaiseRequest([&] { ++raised; });
+
+  QLocalSocket later;
+  later.connectToServer(name);
+  ASSERT_TRUE(later.waitForConnected(2000));
+  // Each piece is read on its own before the next is written.
+  for (const char* piece : {"rai", "se"}) {
+    later.write(piece);
+    ASSERT_TRUE(later.waitForBytesWritten(2000));
+    QTest::qWait(50);
+    EXPECT_EQ(raised, 0) << piece;
+  }
+  later.write("\n");
+  EXPECT_TRUE(RunEventsUntil([&] { return raised == 1; }));
+  later.write("raise\n");
+  EXPECT_TRUE(RunEventsUntil([&] { return raised == 2; }));
 }
 
 TEST(SingleInstance, AStaleSocketOfADeadCopyIsTakenOver) {
@@ -417,8 +442,16 @@ TEST_F(FrameTest, ABrowsersMenuIsMergedBeforeOnlineAndTakenOutAgain) {
   Frame().MergeChildMenu(kBrowserMenuId);
   QStringList titles;
   for (QAction* a : Frame().menuBar()->actions()) titles << a->text();
-  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Navigate", "&Group", "&Article", "O&nline", "&Post", "&Options",
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "Na&vigate", "&Group", "&Article", "O&nline", "&Post", "&Options",
                                  "&Window", "&Help"}));
+  // Each pop-up has an Alt+letter of its own, so that Alt+N still reaches
+  // Online while a browser is active.
+  QString letters;
+  for (const QString& title : titles) {
+    const QChar letter = title.at(title.indexOf('&') + 1).toLower();
+    EXPECT_FALSE(letters.contains(letter)) << title.toStdString();
+    letters += letter;
+  }
   // The merged items answer through the chain like the frame's.
   QMenu* group = Frame().MergedMenus()[1];
   emit group->aboutToShow();

@@ -140,22 +140,88 @@ const GeometryCase kCases[] = {
      {QRect(0, 0, 400, 100), QRect(0, 104, 400, 150), QRect(0, 258, 400, 42)}},
 };
 
+// No gap and no overlap: every pixel belongs to exactly one window.
+void ExpectTiles(const LayoutRects& r, QSize client) {
+  std::vector<QRect> all(r.panes.begin(), r.panes.end());
+  all.insert(all.end(), r.bars.begin(), r.bars.end());
+  long area = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    area += static_cast<long>(all[i].width()) * all[i].height();
+    for (size_t j = i + 1; j < all.size(); ++j) EXPECT_FALSE(all[i].intersects(all[j])) << i << " " << j;
+  }
+  EXPECT_EQ(area, static_cast<long>(client.width()) * client.height());
+}
+
 TEST(LayoutGeometry, EachArrangementTilesTheClient) {
   for (const GeometryCase& c : kCases) {
     SCOPED_TRACE(c.arrangement);
     const LayoutRects r = ComputeLayoutRects(c.arrangement, QSize(400, 300), {100, 150}, 4);
     EXPECT_EQ(r.bars, c.bars);
     EXPECT_EQ(r.panes, c.panes);
-    // No gap and no overlap: every pixel belongs to exactly one window.
-    std::vector<QRect> all(r.panes.begin(), r.panes.end());
-    all.insert(all.end(), r.bars.begin(), r.bars.end());
-    long area = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-      area += static_cast<long>(all[i].width()) * all[i].height();
-      for (size_t j = i + 1; j < all.size(); ++j) EXPECT_FALSE(all[i].intersects(all[j])) << i << " " << j;
-    }
-    EXPECT_EQ(area, 400L * 300);
+    ExpectTiles(r, QSize(400, 300));
   }
+}
+
+// Positions stored for an 800 x 600 workspace, shown in smaller browsers.
+struct FitCase {
+  const char* what;
+  int arrangement;
+  QSize client;
+  std::array<int, 2> stored;
+  std::array<int, 2> shown;
+};
+
+const FitCase kFitCases[] = {
+    {"as large as the workspace", 0, QSize(800, 600), {400, 300}, {400, 300}},
+    {"larger: pixels as they are", 0, QSize(1000, 700), {400, 300}, {400, 300}},
+    {"tiled beside another", 0, QSize(396, 560), {400, 300}, {198, 280}},
+    {"a small window", 1, QSize(200, 150), {400, 300}, {100, 75}},
+    {"columns tiled", 4, QSize(396, 560), {264, 264}, {130, 130}},
+    {"rows in a low window", 5, QSize(396, 280), {198, 198}, {92, 92}},
+    {"a pane closed by a drag stays closed", 4, QSize(396, 560), {0, 264}, {0, 130}},
+    // Stored for a wider workspace: the first two columns shrink together to
+    // leave the last one its least width.
+    {"columns wider than the workspace", 4, QSize(800, 600), {600, 400}, {456, 304}},
+    {"rows wider than the workspace", 0, QSize(800, 600), {400, 700}, {400, 564}},
+};
+
+TEST(LayoutGeometry, SmallerBrowsersShowTheStoredPositionsInProportion) {
+  const QSize workspace(800, 600);
+  for (const FitCase& c : kFitCases) {
+    SCOPED_TRACE(c.what);
+    const std::array<int, 2> shown = FitPositions(c.arrangement, c.client, workspace, c.stored, 4);
+    EXPECT_EQ(shown, c.shown);
+    ExpectTiles(ComputeLayoutRects(c.arrangement, c.client, shown, 4), c.client);
+    // A drag in the smaller browser stores what shows where it was dropped.
+    for (int m = 0; m < 2; ++m) {
+      const int dropped = std::max(c.shown[m] - 7, 7);
+      std::array<int, 2> stored = c.stored;
+      stored[m] = StoredPosition(c.arrangement, m, c.client, workspace, c.stored, 4, dropped);
+      EXPECT_EQ(FitPositions(c.arrangement, c.client, workspace, stored, 4)[m], dropped) << m;
+    }
+  }
+  // Past the last pane's least extent a drop stops there.
+  const std::array<int, 2> stored{400, StoredPosition(0, 1, QSize(800, 600), workspace, {400, 300}, 4, 590)};
+  EXPECT_EQ(FitPositions(0, QSize(800, 600), workspace, stored, 4)[1], 600 - 4 - kMinPaneExtent);
+  EXPECT_EQ(stored[1], 600 - 4 - kMinPaneExtent) << "no more than it takes";
+}
+
+TEST(LayoutGeometry, EveryPaneStaysVisibleInNarrowBrowsers) {
+  const QSize workspace(1280, 900);
+  const LayoutInfo defaults = ToPixelLayout(LayoutInfo(), workspace, 1280);
+  LayoutInfo wide;  // stored on a screen twice as wide
+  for (auto& order : wide.positions)
+    for (auto& pair : order) pair[0] = pair[1] = 4000;
+  wide = ToPixelLayout(wide, workspace, 2560);
+  for (const LayoutInfo* layout : std::initializer_list<const LayoutInfo*>{&defaults, &wide})
+    for (QSize client : {QSize(636, 860), QSize(300, 200), QSize(120, 90), QSize(1280, 900)})
+      for (int a = 0; a < 6; ++a) {
+        SCOPED_TRACE(testing::Message() << client.width() << "x" << client.height() << " arrangement " << a);
+        const std::array<int, 2> stored{layout->positions[a][0][0], layout->positions[a][0][1]};
+        const LayoutRects r = ComputeLayoutRects(a, client, FitPositions(a, client, workspace, stored, 4), 4);
+        for (const QRect& pane : r.panes) EXPECT_TRUE(pane.width() > 0 && pane.height() > 0) << pane.width() << "x" << pane.height();
+        ExpectTiles(r, client);
+      }
 }
 
 TEST(LayoutGeometry, SplittersStopAtTheirLimits) {

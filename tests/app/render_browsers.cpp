@@ -2,8 +2,9 @@
 // (the command line's, else the build's): the program starts in a fresh
 // home against the private news server, subscribes test.alpha and
 // test.beta, fetches their headers and opens one browser on each, an
-// article read in the first.  Shots: the six pane arrangements, a zoomed
-// pane, the log window and the splash.  Meant to be looked at by eye.
+// article read in the first.  Shots: the two browsers tiled (also in three
+// columns each), the six pane arrangements, a zoomed pane, the log window
+// and the splash.  Meant to be looked at by eye.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -166,6 +167,10 @@ int Render(Shots& shots, NewsReaderApp& app) {
 
   frame.Client()->TileChildren(true);
   shots.Save(&frame, "browsers-tiled");
+  // The narrowest panes: three columns in each of two browsers side by side.
+  for (BrowseWin* b : {first, second}) b->Client()->SetArrangement(4, b->Client()->Layout().paneOrder);
+  shots.Save(&frame, "browsers-tiled-columns");
+  for (BrowseWin* b : {first, second}) b->Client()->SetArrangement(0, b->Client()->Layout().paneOrder);
 
   // The arrangements, on the reading browser maximized.
   frame.Client()->setActiveSubWindow(first);

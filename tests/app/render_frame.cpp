@@ -1,6 +1,7 @@
 // Renders the main window to PNG files in <dir> (the command line's, else
 // the build's): empty, with the splash, with two workspace children tiled,
-// and with the Online menu open.
+// with the Online menu open, and with the outbox and a composition window
+// open, each menu that follows them drawn open over the frame.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -15,10 +16,15 @@
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMDIClient.h"
 #include "app/NewsReaderMainWin.h"
+#include "app/SelectWindowDlg.h"
 #include "app/SplashScreen.h"
 #include "app/Unbuilt.h"
 #include "database/docview/DocMgr.h"
+#include "database/text/TextBuf.h"
 #include "foundation/ParamTable.h"
+#include "messages/windows/MsgWin.h"
+#include "msgformat/MsgFieldTable.h"
+#include "msgformat/MsgFields.h"
 #include "platform/TickSource.h"
 #include "platform/qt/QtTickSource.h"
 #include "toolkit/GuardedApplication.h"
@@ -33,6 +39,27 @@ void Save(QWidget* widget, const char* name) {
   QString path = g_dir + '/' + name + ".png";
   widget->grab().save(path);
   std::printf("%s\n", path.toLocal8Bit().constData());
+}
+
+// The frame with one menu of its menu bar drawn open under its title.
+void SaveWithMenu(NewsReaderMainWin& frame, const QString& title, const char* name) {
+  QCoreApplication::processEvents();
+  for (QAction* top : frame.menuBar()->actions()) {
+    if (top->text() != title || !top->menu()) continue;
+    QMenu* menu = top->menu();
+    emit menu->aboutToShow();
+    menu->adjustSize();
+    QPixmap shot = frame.grab();
+    QPainter painter(&shot);
+    const QRect item = frame.menuBar()->actionGeometry(top);
+    painter.drawPixmap(frame.menuBar()->mapTo(&frame, item.bottomLeft()), menu->grab());
+    painter.end();
+    QString path = g_dir + '/' + name + ".png";
+    shot.save(path);
+    std::printf("%s\n", path.toLocal8Bit().constData());
+    return;
+  }
+  std::printf("no menu %s for %s\n", title.toLocal8Bit().constData(), name);
 }
 
 }  // namespace
@@ -93,6 +120,30 @@ int main(int argc, char** argv) {
     context->adjustSize();
     Save(context, "menu-article-list");
     delete context;
+
+    // The outbox and a composition window: their menus come with them, and
+    // the Window menu lists every child, captions as typed.
+    client.closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* browser = new QTextEdit;
+    browser->setPlainText(QStringLiteral("A browser stands here."));
+    client.AddChild(browser)->setWindowTitle(QStringLiteral("Browser - R&D"));
+    client.CmOpenOutbox();
+    SaveWithMenu(frame, QStringLiteral("Out&box"), "frame-outbox-menu");
+    auto fields = std::make_unique<MsgFields>();
+    fields->Set(kFieldSubject, "Q&A for the new group");
+    MsgWin::OpenNew(1, std::move(fields), std::make_unique<TextBuf>(64));
+    SaveWithMenu(frame, QStringLiteral("&Message"), "frame-message-menu");
+    SaveWithMenu(frame, QStringLiteral("&Window"), "frame-window-list");
+
+    // Past nine windows: More Windows and its dialog.
+    for (int i = 4; i <= 10; ++i) client.AddChild(new QWidget)->setWindowTitle(QStringLiteral("Browser - alt.test.%1").arg(i));
+    SaveWithMenu(frame, QStringLiteral("&Window"), "frame-window-list-more");
+    SelectWindowDlg select(&frame, {"Browser - R&D", "Out Box", "Q&A for the new group", "Browser - alt.test.4"}, 2);
+    if (select.Create()) {
+      Save(select.Window(), "select-window");
+      select.Destroy(IDCANCEL);
+    }
   }
   SetTickSource(nullptr);
   return status;

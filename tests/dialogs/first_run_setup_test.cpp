@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -41,13 +42,6 @@ T* Field(QWidget* dialog, const QString& label) {
   return nullptr;
 }
 
-// The dialogs opened from the setup dialog's button take no input events
-// under the offscreen platform (Qt counts them as blocked while the setup
-// dialog's command runs), so their buttons are pressed through the button.
-void ClickOn(QAbstractButton* button) { button->click(); }
-
-void TypeInto(QLineEdit* edit, const QString& text) { edit->insert(text); }
-
 // Runs the step once a modal dialog with that caption is up.
 void WhenDialogShows(const QString& caption, std::function<void(QDialog*)> step) {
   auto* timer = new QTimer;
@@ -70,20 +64,24 @@ void WhenDialogShows(const QString& caption, std::function<void(QDialog*)> step)
   timer->start(10);
 }
 
-// Presses "Use Information From Another Program..." by its mnemonic (a
-// mouse click would still hold the mouse while the dialogs it opens run)
-// and waits until the setup dialog is the active one again.
+// Presses "Use Information From Another Program..." by its mnemonic and
+// waits until its command has returned: the dialogs it opens run inside that
+// command, and the whole of it may pass within one turn of any polling loop.
 void UseInformation(QDialog* setup) {
+  QAbstractButton* use = Button(setup, "&Use Information From Another Program...");
+  ASSERT_NE(use, nullptr);
+  // Connected after the dialog's own handler, so it runs once that returns.
+  bool returned = false;
+  QObject context;
+  QObject::connect(use, &QAbstractButton::clicked, &context, [&returned] { returned = true; });
   SendKey(setup, Qt::Key_U, Qt::AltModifier);
-  bool left = false;
-  for (int i = 0; i < 1000; ++i) {
+  QDeadlineTimer deadline(10000);
+  while (!returned && !deadline.hasExpired()) {
     QEventLoop wait;
     QTimer::singleShot(10, &wait, &QEventLoop::quit);
     wait.exec();
-    if (ActiveDialog() != setup) left = true;
-    if (left && ActiveDialog() == setup) return;
   }
-  ADD_FAILURE() << "the import did not end";
+  EXPECT_TRUE(returned) << "the import did not end";
 }
 
 class FirstRunSetupTest : public ImportTest {
@@ -95,9 +93,21 @@ class FirstRunSetupTest : public ImportTest {
   std::string Setting(const char* section, const char* key) const {
     return GetPrivateProfileString(section, key, "?", 256, dir.File("vorel.ini"));
   }
-  // Runs the setup; the script acts on the setup dialog once it is up.
+  // Runs the setup; the script acts on the setup dialog once it is up.  A
+  // dialog the script did not expect would wait for input for ever: past
+  // the watchdog's time each one still up is cancelled, as a failure.
   int RunSetup(std::function<void(QDialog*)> script) {
     WhenDialogShows("Marivel Setup", std::move(script));
+    QTimer watchdog;
+    watchdog.setInterval(15000);
+    QObject::connect(&watchdog, &QTimer::timeout, [&watchdog] {
+      watchdog.setInterval(100);
+      if (QDialog* dialog = ActiveDialog()) {
+        ADD_FAILURE() << "left open: " << dialog->windowTitle().toStdString();
+        dialog->reject();
+      }
+    });
+    watchdog.start();
     return RunFirstTimeSetup(nullptr);
   }
 };
@@ -149,30 +159,30 @@ TEST_F(FirstRunSetupTest, OkNeedsANewsServerAndStoresWhatWasTypedThenOffersTheGr
   EXPECT_EQ(boxes.Boxes()[0].caption, "Marivel Setup");
 }
 
-// Off until the dialogs opened from the setup dialog take input under the
-// offscreen platform (they count as blocked there); the import itself is
-// covered in settings_import_test.
-TEST_F(FirstRunSetupTest, DISABLED_TrumpetNewsFillsTheDialogAndItsGroupsReachTheDatabase) {
+TEST_F(FirstRunSetupTest, TrumpetNewsFillsTheDialogAndItsGroupsReachTheDatabase) {
   Write("NEWS.PRM", {"nntp-host news.trumpet", "smtp-host mail.trumpet", "fullname Tru Pet",
                      "user tp", "site example.net"});
   Write("NEWS.INI", {"alt.read Y 1-40"});
   std::string shownCaption, shownPrompt;
   int result = RunSetup([&](QDialog* setup) {
     WhenDialogShows("Use Information From Another Program", [&](QDialog* choice) {
-      ClickOn(Button(choice, "&Trumpet News"));
+      Click(Button(choice, "&Trumpet News"));
       WhenDialogShows("Use Information From Trumpet News", [&](QDialog* where) {
         shownPrompt = where->findChild<QLabel*>()->text().toStdString();
         QAbstractButton* ok = Button(where, "OK");
         EXPECT_FALSE(ok->isEnabled());
-        TypeInto(where->findChild<QLineEdit*>(), QString::fromStdString(ForeignDir()));
-        ClickOn(Button(where, "OK"));
+        Type(where, QString::fromStdString(ForeignDir()));
+        Click(Button(where, "OK"));
       });
-      ClickOn(Button(choice, "OK"));
+      Click(Button(choice, "OK"));
     });
     UseInformation(setup);
     EXPECT_EQ(Field<QLineEdit>(setup, "&News (NNTP) Server:")->text(), "news.trumpet");
     EXPECT_EQ(Field<QLineEdit>(setup, "&Email Address:")->text(), "tp@example.net");
-    SendKey(setup, Qt::Key_Return);  // OK is the default button now
+    // The mnemonic left the focus on the button, which Enter would press
+    // again; from a field Enter goes to OK, the default button now.
+    Click(Field<QLineEdit>(setup, "&News (NNTP) Server:"));
+    SendKey(setup, Qt::Key_Return);
   });
   EXPECT_EQ(shownPrompt, "&Enter the name of the directory where Trumpet News is stored:");
   EXPECT_EQ(result, 1);  // the database holds groups: no question
@@ -186,16 +196,16 @@ TEST_F(FirstRunSetupTest, DISABLED_TrumpetNewsFillsTheDialogAndItsGroupsReachThe
             "correct.");
 }
 
-TEST_F(FirstRunSetupTest, DISABLED_AProgramThatCannotBeFoundIsReportedAndTheDialogStaysOpen) {
+TEST_F(FirstRunSetupTest, AProgramThatCannotBeFoundIsReportedAndTheDialogStaysOpen) {
   int result = RunSetup([&](QDialog* setup) {
     WhenDialogShows("Use Information From Another Program", [&](QDialog* choice) {
-      ClickOn(Button(choice, "&WinVN"));
-      ClickOn(Button(choice, "&Copy program's list of newsgroups"));
+      Click(Button(choice, "&WinVN"));
+      Click(Button(choice, "&Copy program's list of newsgroups"));
       WhenDialogShows("Use Information From WinVN", [&](QDialog* where) {
-        TypeInto(where->findChild<QLineEdit*>(), QString::fromStdString(ForeignDir()));
-        ClickOn(Button(where, "OK"));
+        Type(where, QString::fromStdString(ForeignDir()));
+        Click(Button(where, "OK"));
       });
-      ClickOn(Button(choice, "OK"));
+      Click(Button(choice, "OK"));
     });
     UseInformation(setup);
     EXPECT_TRUE(setup->isVisible());

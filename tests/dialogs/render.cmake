@@ -33,3 +33,11 @@ target_compile_definitions(dialogs_render_page_setup
   PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
 add_test(NAME dialogs_render_page_setup COMMAND dialogs_render_page_setup)
 set_tests_properties(dialogs_render_page_setup PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The first-run setup, the choice of another program and its directory.
+add_executable(dialogs_render_first_run ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_first_run.cpp)
+target_link_libraries(dialogs_render_first_run PRIVATE dialogs platform_qt)
+target_compile_definitions(dialogs_render_first_run
+  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
+add_test(NAME dialogs_render_first_run COMMAND dialogs_render_first_run)
+set_tests_properties(dialogs_render_first_run PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -667,3 +667,24 @@ TEST_F(ParamTableTest, DamagedFileGivesDefaultsAndKeepsItsLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A news server on a port above 32767: the 16-bit setting keeps the port's
+// bits, from the file and back into it.
+TEST_F(ParamTableTest, APortAbove32767SurvivesTheFileBothWays) {
+  WriteBytes(ini_, "[Servers]\r\nNNTPPort=40119\r\nSMTPPort=65536\r\n");
+  OpenScratch();
+  EXPECT_EQ(static_cast<std::uint16_t>(ParamTable::GetInt(kParamServersNNTPPort)), 40119);
+  EXPECT_EQ(ParamTable::GetInt(kParamServersSMTPPort), 25);  // wider than 16 bits
+
+  ParamTable::SetInt(kParamServersSMTPPort, static_cast<std::int16_t>(50025));
+  ParamTable::Flush();
+  EXPECT_NE(ReadBytes(ini_).find("SMTPPort=50025\r\n"), std::string::npos) << ReadBytes(ini_);
+  Forget();
+  OpenScratch();
+  EXPECT_EQ(static_cast<std::uint16_t>(ParamTable::GetInt(kParamServersSMTPPort)), 50025);
+  EXPECT_EQ(static_cast<std::uint16_t>(ParamTable::GetInt(kParamServersNNTPPort)), 40119);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "database/articles/GroupProps.h"
 #include "database/store/ProgressMeter.h"
 #include "online/NewGroupsTask.h"
 #include "online/TaskMgrHeaders.h"
@@ -198,5 +199,84 @@ TEST_F(HeaderTasksServersTest, ASecondFetchBringsOnlyTheNewOnesAndKeepsWhatTheSe
   EXPECT_EQ(held.highWater, 5);
   EXPECT_TRUE(host_.Logged("Finished retrieving new headers."));
 }
+
+// The group pane shows the unread count stored in the group's record; after
+// any fetch it must equal the articles that the group's database holds
+// unread.  A fetch that finds nothing new leaves the stored articles as they
+// were, unless the group's "mark all articles read before retrieving new
+// headers" property (on by default) marks them read first.
+struct RefetchCase {
+  const char* name;
+  bool markNewRead;
+  bool xhdrOnly;
+  int readFirst;    // articles marked read between the fetches
+  bool purgeRule;   // read articles without body go at every purge
+  bool purgeFirst;  // a purge between the fetches (else only the fetch's own)
+  int unread;       // shown after the second fetch
+  int held;         // articles in the group after it
+};
+
+class UnreadAfterRefetchTest : public HeaderTasksServersTest,
+                               public ::testing::WithParamInterface<RefetchCase> {
+ protected:
+  void SetUp() override {
+    DefGroupProps::ResetForTesting();
+    HeaderTasksServersTest::SetUp();
+  }
+  void TearDown() override {
+    HeaderTasksServersTest::TearDown();
+    DefGroupProps::ResetForTesting();
+  }
+
+  std::uint16_t Shown() { return groups_->File().GetCabinetItem(Index("test.alpha")).unread; }
+  // The unread articles as the group's database holds them, counted anew.
+  int UnreadHeld() {
+    ArticleListView view(groups_->GetArticleListDocId(Index("test.alpha")), true);
+    int unread = 0;
+    for (std::int32_t i = 0; i < view.List()->GetCount(); ++i) unread += view.List()->GetItem(i, i + 1).unread ? 1 : 0;
+    return unread;
+  }
+};
+
+TEST_P(UnreadAfterRefetchTest, TheShownCountIsTheUnreadArticlesHeld) {
+  const RefetchCase& c = GetParam();
+  GroupProps defaults = DefGroupProps::Get();
+  defaults.markNewRead = c.markNewRead ? 1 : 0;
+  if (c.purgeRule) defaults.purgeReadNoBody = PurgeRule{2, 30};
+  DefGroupProps::Update(defaults);
+  ParamTable::SetInt(kParamOnlineXHdrOnly, c.xhdrOnly ? 1 : 0);
+  AddGroups({"test.alpha"});
+  ASSERT_TRUE(FetchHeaders({"test.alpha"}));
+  ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  // The first fetch of a group brings its articles unread whatever the
+  // property says: there was nothing to mark read before it.
+  EXPECT_EQ(Shown(), 30);
+  {
+    ArticleListView view(groups_->GetArticleListDocId(Index("test.alpha")), true);
+    for (int i = 0; i < c.readFirst; ++i) view.List()->SetRead(i, true);
+    if (c.purgeFirst) view.List()->Purge(nullptr);
+  }
+  EXPECT_EQ(Shown(), 30 - c.readFirst);
+
+  ASSERT_TRUE(FetchHeaders({"test.alpha"}));
+  ASSERT_TRUE(host_.errors.empty()) << host_.errors[0].reason;
+  EXPECT_TRUE(host_.Logged("No new headers for test.alpha."));
+  EXPECT_EQ(Shown(), c.unread);
+  EXPECT_EQ(UnreadHeld(), c.unread);
+  EXPECT_EQ(HeldBy("test.alpha").ids.size(), static_cast<std::size_t>(c.held));
+  // Opening the group again reads the same count from its database.
+  EXPECT_EQ(Shown(), c.unread);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadAfterRefetchTest,
+    ::testing::Values(RefetchCase{"KeptUnread", false, false, 0, false, false, 30, 30},
+                      RefetchCase{"KeptUnreadThroughXhdr", false, true, 0, false, false, 30, 30},
+                      RefetchCase{"SomeRead", false, false, 5, false, false, 25, 30},
+                      RefetchCase{"SomeReadThenPurged", false, false, 5, true, true, 25, 25},
+                      RefetchCase{"SomeReadPurgedByTheFetch", false, false, 5, true, false, 25, 25},
+                      RefetchCase{"MarkedReadByTheProperty", true, false, 0, false, false, 0, 30},
+                      RefetchCase{"MarkedReadByThePropertyThroughXhdr", true, true, 5, false, false, 0, 30}),
+    [](const ::testing::TestParamInfo<RefetchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -436,6 +436,14 @@ TEST_F(DialogControlsTest, RadioGroupReadsAndSetsItsRunAsOneValue) {
   button(2)->click();
   EXPECT_EQ(group.GetChecked(), 2);
   EXPECT_FALSE(button(0)->isChecked());
+  // A button the layout stretches past its label takes the mouse only on
+  // the label and its circle, where the user points.
+  dialog.Window()->show();
+  dialog.Window()->resize(600, dialog.Window()->height());
+  Pump();
+  ASSERT_GT(button(1)->width(), 2 * button(1)->sizeHint().width());
+  Click(button(1));
+  EXPECT_EQ(group.GetChecked(), 1);
   group.EnableAll(false);
   EXPECT_FALSE(button(1)->isEnabled());
   group.Enable(1, true);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWindow>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,3 +218,46 @@ TEST(BrowseHeaderMsgHandlerTest, TheDragLineInvertsThePixelsItCoversAndLeavesNot
 }
 
 }  // namespace
+
+// The last column's least width is kept inside the header: a narrow header
+// shows the edges further left, the earlier columns' least widths first,
+// while the stored edges stay.
+TEST(HeaderWinLastColumn, KeepsItsLeastWidthInsideANarrowHeader) {
+  struct Case {
+    int width;
+    std::array<int, 3> shown;  // the pixel edges of columns 1 and 2, and their stored units
+  };
+  QWidget pane;
+  auto* header = new HeaderWin(&pane, nullptr, nullptr, 3, false, false);
+  const int ave = header->AveCharWidth();
+  const std::int16_t edges[] = {100, 700};
+  header->SetColumnPositions(edges);
+  header->SetMinColumnWidth(0, static_cast<std::int16_t>(8 * ave));
+  header->SetMinColumnWidth(2, static_cast<std::int16_t>(15 * ave));
+  const Case cases[] = {
+      {100 * ave, {10 * ave, 70 * ave}},   // wide enough: as stored
+      {50 * ave, {10 * ave, 35 * ave}},    // the Date column moves left, Subject narrower
+      {24 * ave, {9 * ave, 9 * ave}},      // Subject gives all; Status keeps its least width
+      {20 * ave, {8 * ave, 8 * ave}},      // too narrow for all: the left columns win
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    header->resize(c.width, header->sizeHint().height());
+    const std::vector<std::int16_t> x = header->GetColumnPixelPositions();
+    EXPECT_EQ(x[1], c.shown[0]);
+    EXPECT_EQ(x[2], c.shown[1]);
+    EXPECT_EQ(header->GetColumnPositions(), (std::vector<std::int16_t>{100, 700}));
+  }
+}
+
+// Without a least width for the last column nothing moves.
+TEST(HeaderWinLastColumn, OtherHeadersShowTheStoredEdges) {
+  QWidget pane;
+  auto* header = new HeaderWin(&pane, nullptr, nullptr, 3, false, false);
+  const int ave = header->AveCharWidth();
+  const std::int16_t edges[] = {100, 700};
+  header->SetColumnPositions(edges);
+  header->SetMinColumnWidth(1, static_cast<std::int16_t>(8 * ave));
+  header->resize(30 * ave, header->sizeHint().height());
+  EXPECT_EQ(header->GetColumnPixelPositions()[2], 70 * ave);
+}

@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QMouseEvent>
@@ -45,10 +49,31 @@ inline void Type(QWidget* widget, const QString& text) {
   }
 }
 
+// Where the user points at the widget.  A check box or radio button that its
+// layout stretches takes the mouse only on its box and label (hitButton), so
+// the middle of its rectangle may be empty space that the click falls through.
+inline QPoint ClickPoint(QWidget* widget) {
+  QStyle::SubElement area;
+  if (qobject_cast<QRadioButton*>(widget))
+    area = QStyle::SE_RadioButtonClickRect;
+  else if (qobject_cast<QCheckBox*>(widget))
+    area = QStyle::SE_CheckBoxClickRect;
+  else
+    return widget->rect().center();
+  auto* button = static_cast<QAbstractButton*>(widget);
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  return widget->style()->subElementRect(area, &option, widget).center();
+}
+
 inline void Click(QWidget* widget) {
   QWidget* top = widget->window();
-  QPointF local = widget->mapTo(top, widget->rect().center());
-  QPointF global = widget->mapToGlobal(widget->rect().center());
+  const QPoint point = ClickPoint(widget);
+  QPointF local = widget->mapTo(top, point);
+  QPointF global = widget->mapToGlobal(point);
   QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QCoreApplication::sendEvent(WindowOf(widget), &press);
