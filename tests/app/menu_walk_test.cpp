@@ -118,6 +118,7 @@ struct Outcome {
   int id;
   std::string window;
   std::string text;
+  bool checked;  // before it ran
   bool changed;
 };
 
@@ -481,7 +482,8 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
       EXPECT_EQ(item->isChecked(), *answer.Check()) << window << ' ' << id;
     }
     if (!item->isEnabled()) return;
-    outcomes.push_back({id, window, item->text().toStdString(), Run(id, trigger, closer)});
+    const bool checked = item->isChecked();
+    outcomes.push_back({id, window, item->text().toStdString(), checked, Run(id, trigger, closer)});
     ran.insert(id);
   };
 
@@ -526,9 +528,10 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
   for (const Outcome& o : outcomes)
     // With no window minimized there are no icons to arrange; the outbox
     // opened from itself is already the active window; the group has no
-    // binaries, so no attachment was ever saved to delete.
+    // binaries, so no attachment was ever saved to delete; the Window
+    // menu's checked entry names the window already active.
     if (o.id != CM_ARRANGE_ICONS && o.id != CM_DELETE_ATTACHMENTS &&
-        !(o.id == CM_OPEN_OUTBOX_ITEM && o.window == "outbox")) {
+        !(o.id == CM_OPEN_OUTBOX_ITEM && o.window == "outbox") && !(o.id >= CM_FIRST_CHILD && o.checked)) {
       EXPECT_TRUE(o.changed) << o.window << ": " << o.id << " " << o.text << " did nothing visible";
     }
   // Among them the items that need the walk's state to be enabled: the
@@ -538,7 +541,7 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
                  int{CM_EXIT}, int{CM_REFRESH_GROUPS_LIST}, int{CM_PREFERENCES}, int{CM_SIGNATURES}, 4414, 4415,
                  4416, 4417, int{CM_VIEW_ITEM}, int{CM_DELETE_ARTICLE}, int{CM_GROUP_PROPERTIES}, 24322, 24323,
                  24324, 24326, 4108, 24351, 24353, 4315, 4316, int{CM_MARK_FOR_RETRIEVAL}, int{CM_GET_MARKED_BODIES},
-                 int{CM_POST_AND_SEND}, int{CM_CLOSE_ALL}})
+                 int{CM_POST_AND_SEND}, int{CM_CLOSE_ALL}, 4321, 4322})
     EXPECT_TRUE(ran.count(id)) << "never enabled: " << id;
   for (const std::string& forced : closer.Forced()) ADD_FAILURE() << "took no Escape: " << forced;
 }
