@@ -25,6 +25,7 @@
 #include "database/groups/GroupFile.h"
 #include "database/groups/GroupHosts.h"
 #include "dialogs/FileDialogs.h"
+#include "dialogs/GroupPropsDlg.h"
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "messages/OutBox.h"
@@ -75,6 +76,7 @@ NewsReaderApp::~NewsReaderApp() {
   // The windows hold views on documents; they go before the documents do.
   SetListPaneServices(nullptr);
   MsgWin::SetMdiArea(nullptr);
+  InstallGroupPropsHost(nullptr);
   delete mainFrame_;
   mainFrame_ = nullptr;
   SetMainWidget(nullptr);
@@ -143,6 +145,8 @@ void NewsReaderApp::InitMainWindow() {
   attachments_ = std::make_unique<DesktopAttachmentHost>(mainFrame_, taskMgr_);
   SetAttachmentHost(attachments_.get());
   MsgWin::SetMdiArea(mainFrame_->Client());
+  groupProps_ = std::make_unique<GroupPropsDialogHost>(mainFrame_);
+  InstallGroupPropsHost(groupProps_.get());
   paneServices_ = std::make_unique<AppListPaneServices>();
   composeServices_ = std::make_unique<ComposeServices>(*paneServices_);
   SetListPaneServices(composeServices_.get());

@@ -17,6 +17,7 @@ class ComposeServices;
 class MsgWinOutBoxHost;
 class DesktopAttachmentHost;
 class DocMgr;
+class GroupPropsDialogHost;
 class HelpWindow;
 class NewsReaderMainWin;
 class NewsReaderMDIClient;
@@ -102,6 +103,8 @@ class NewsReaderApp : public QObject, public CommandTarget {
   std::unique_ptr<ComposeServices> composeServices_;
   std::unique_ptr<HelpWindow> help_;
   std::unique_ptr<AppWiring> wiring_;
+  // The panes' Group Properties: the sheet over the frame.
+  std::unique_ptr<GroupPropsDialogHost> groupProps_;
   NewsReaderMainWin* mainFrame_ = nullptr;  // owned by Qt once created
   IdleProcessor::Registration idle_;
 };

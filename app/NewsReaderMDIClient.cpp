@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <cmath>
+#include <vector>
 
 #include "app/BrowseWin.h"
 #include "app/LogWin.h"
@@ -41,7 +42,12 @@ NewsReaderMDIClient::NewsReaderMDIClient(QWidget* parent) : QMdiArea(parent) {
 }
 
 NewsReaderMDIClient::~NewsReaderMDIClient() {
-  for (QMdiSubWindow* sub : subWindowList()) delete sub;
+  // Every child goes while the workspace is whole: a child tells the
+  // workspace when it goes, also one that was closed and whose deletion is
+  // still pending (no longer in the list of windows).
+  std::vector<QPointer<QMdiSubWindow>> children;
+  for (QMdiSubWindow* sub : findChildren<QMdiSubWindow*>()) children.emplace_back(sub);
+  for (const QPointer<QMdiSubWindow>& sub : children) delete sub.data();
 }
 
 void NewsReaderMDIClient::RegisterCommands() {

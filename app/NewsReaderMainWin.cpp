@@ -331,9 +331,12 @@ void NewsReaderMainWin::UpdateWindowList(QMenu* menu) {
 
 void NewsReaderMainWin::MergeChildMenu(int menuId) {
   if (menuId == mergedId_) return;
+  // The menus are the frame's children: this runs also while the frame
+  // hides them one by one on closing (the workspace gives up its active
+  // window then), so they go only once that walk is over.
   for (QMenu* menu : merged_) {
     menuBar()->removeAction(menu->menuAction());
-    delete menu;
+    menu->deleteLater();
   }
   merged_.clear();
   mergedId_ = 0;

@@ -29,6 +29,8 @@ inline constexpr int CM_CUT = 24322;
 inline constexpr int CM_COPY = 24323;
 inline constexpr int CM_PASTE = 24324;
 inline constexpr int CM_DELETE = 24325;
+// The frame's Edit menu and Ctrl+Del send Clear: the same deletion.
+inline constexpr int CM_CLEAR = 24326;
 inline constexpr int CM_SELECT_ALL = 4108;
 inline constexpr int CM_ROT13 = 4377;
 inline constexpr int CM_INSERT_TEXT_FILE = 4103;

@@ -38,6 +38,7 @@ void BigEdit::RegisterCommands() {
   t.On(CM_COPY, [this](int) { CmEditCopy(); }, selected);
   t.On(CM_PASTE, [this](int) { CmEditPaste(); }, editable);
   t.On(CM_DELETE, [this](int) { CmEditDelete(); }, editable);
+  t.On(CM_CLEAR, [this](int) { CmEditDelete(); }, editable);
   t.On(CM_SELECT_ALL, [this](int) { CmSelectAll(); }, [](CommandEnabler& e) { e.Enable(); });
   t.On(CM_ROT13, [this](int) { CmRot13(); }, selected);
   t.On(CM_INSERT_TEXT_FILE, [this](int) { CmInsertTextFile(); }, editable);

@@ -16,6 +16,10 @@
 #include "app/AppCommands.h"
 #include "app/BugReport.h"
 #include "app/NewsReaderMDIClient.h"
+#include "database/groups/GroupFile.h"
+#include "database/groups/NewGroupsBuf.h"
+#include "foundation/AbsDate.h"
+#include "foundation/SetN.h"
 #include "app/support/AppFrameFixture.h"
 #include "dialogs/PageSetupDlg.h"
 #include "foundation/IniAccess.h"
@@ -164,6 +168,20 @@ TEST_F(AppCommandsTest, PageSetupAndPrintSetupOpenTheirDialogs) {
   ASSERT_EQ(closer.Seen().size(), 2u);
   EXPECT_NE(closer.Seen()[0].find("Page Setup"), std::string::npos) << closer.Seen()[0];
   EXPECT_NE(closer.Seen()[1].find("Print Setup"), std::string::npos) << closer.Seen()[1];
+}
+
+// The panes' Group Properties ask the group database, which asks the
+// program for the sheet.
+TEST_F(AppCommandsTest, TheGroupDatabaseOpensTheGroupPropertiesSheetOverTheFrame) {
+  GroupFileView groups(app->Docs());
+  std::unique_ptr<NewGroupsBuf> names = groups.CreateNewGroupsBuf();
+  names->AddListLine("alt.test");
+  groups.MergeGroupList(*names, AbsDate::NowGmt(), EXTINCT_KEEP_ALL, nullptr);
+  ASSERT_EQ(groups.File().GetCount(), 1);
+  ModalCloser closer;
+  groups.File().EditProperties(SetN(0u, true));
+  ASSERT_EQ(closer.Seen().size(), 1u);
+  EXPECT_NE(closer.Seen()[0].find("Properties"), std::string::npos) << closer.Seen()[0];
 }
 
 TEST_F(AppCommandsTest, TheBugReportGoesToTheSetAddressAndSaysSoWhenThereIsNone) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QTcpServer>
 #include <QTest>
@@ -460,6 +461,24 @@ TEST_F(FrameTest, ABrowsersMenuIsMergedBeforeOnlineAndTakenOutAgain) {
   EXPECT_EQ(Frame().menuBar()->actions().size(), 7);
 }
 
+// Closing the frame hides its children one by one; the workspace gives up
+// its active window on the way, and the menus taken out then must outlive
+// that walk over the frame's children.
+TEST_F(FrameTest, ClosingTheFrameWithAChildsMenuMergedDeletesTheMenuOnlyAfterwards) {
+  Frame().resize(900, 700);
+  Frame().show();
+  QMdiSubWindow* child = Frame().Client()->AddChild(new QWidget);
+  Frame().MergeBrowserMenu(child, kBrowserMenuId);
+  ASSERT_EQ(Frame().MergedMenus().size(), 3u);
+  QPointer<QMenu> merged(Frame().MergedMenus().front());
+  Frame().hide();
+  EXPECT_TRUE(Frame().MergedMenus().empty());
+  EXPECT_EQ(Frame().menuBar()->actions().size(), 7);
+  EXPECT_TRUE(merged) << "deleted while the frame was hiding its children";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(merged);
+}
+
 // ---- the workspace ----------------------------------------------------------
 
 TEST_F(FrameTest, TilingPutsChildrenSideBySideOrOneAboveTheOther) {
@@ -528,6 +547,21 @@ TEST_F(FrameTest, TheOutboxAndLogWindowsStaySingle) {
   client.CmOpenLog();
   EXPECT_NE(client.LogWindow(), nullptr);
   EXPECT_TRUE(unbuilt.empty());
+}
+
+// A closed log window waits for its deletion outside the list of windows;
+// when the program ends first, it still tells a whole workspace that it
+// goes (under the address checker the old order read freed memory).
+TEST_F(FrameTest, TheWorkspaceEndsWithAClosedLogWindowStillWaitingForDeletion) {
+  NewsReaderMDIClient& client = *Frame().Client();
+  client.CmOpenLog();
+  QPointer<QWidget> log = client.LogWindow();
+  ASSERT_NE(log, nullptr);
+  log->close();
+  ASSERT_TRUE(log);
+  EXPECT_TRUE(client.subWindowList().isEmpty());
+  app.reset();
+  EXPECT_FALSE(log);
 }
 
 TEST_F(FrameTest, HelpOpensTheProgramsOwnPages) {

@@ -314,6 +314,21 @@ TEST_F(BigEditTest, CommandsAreEnabledAsTheControlStands) {
   EXPECT_EQ(Clipboard(), "some text");
 }
 
+// The Edit menu's Delete and Ctrl+Del of the main window send Clear.
+TEST_F(BigEditTest, ClearDeletesTheSelectionLikeDeleteAndNeverInTheViewer) {
+  Make("some text\r\n", false);
+  edit->SelectRange(0, 5);
+  ASSERT_TRUE(CommandChain::Query(CM_CLEAR, edit).IsEnabled());
+  EXPECT_TRUE(CommandChain::Execute(CM_CLEAR, edit));
+  EXPECT_EQ(Text(), "text\r\n");
+
+  delete window;
+  window = nullptr;
+  Make("some text\r\n", true);
+  edit->SelectRange(0, 5);
+  EXPECT_FALSE(CommandChain::Query(CM_CLEAR, edit).IsEnabled());
+}
+
 TEST_F(BigEditTest, Rot13TwiceRestoresTheTextAndKeepsTheSelection) {
   Make("Hello, World \xe9!\r\n", true);
   Ctrl(Qt::Key_A);
