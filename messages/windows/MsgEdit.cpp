@@ -5,6 +5,7 @@
 
 #include "foundation/ParamTable.h"
 #include "toolkit/CommandAction.h"
+#include "toolkit/MenuDescription.h"
 
 MsgEdit::MsgEdit(QWidget* parent, bool wordWrap, bool fixedFont)
     : BigEdit(parent, false, wordWrap, AppearanceFromSettings(fixedFont)) {}
@@ -31,25 +32,8 @@ void MsgEdit::mousePressEvent(QMouseEvent* event) {
 
 void MsgEdit::ShowPopupMenu(const QPoint& global) {
   QMenu menu(this);
-  const struct {
-    int id;
-    const char* text;
-  } items[] = {
-      {CM_CUT, "Cu&t"},           {CM_COPY, "&Copy"},           {CM_PASTE, "&Paste"},
-      {CM_DELETE, "&Delete"},     {0, nullptr},                 {CM_SELECT_ALL, "Select &All"},
-      {0, nullptr},               {CM_FIND, "&Find..."},        {CM_FIND_NEXT, "Find &Next"},
-      {0, nullptr},               {CM_ROT13, "Apply &ROT13"},   {CM_COPY_URL, "Copy &WWW URL"},
-      {0, nullptr},               {CM_MSG_WORD_WRAP, "W&ord Wrap"},
-      {CM_MSG_FIXED_FONT, "Fi&xed Pitch Font"},
-  };
-  for (const auto& item : items) {
-    if (!item.text) {
-      menu.addSeparator();
-      continue;
-    }
-    auto* action = new CommandAction(item.id, item.text, &menu);
-    action->SetOriginWindow(window());
-    menu.addAction(action);
-  }
+  MenuDescription::AddItems(&menu, MenuDescription::Load(kPopupMenuId).TopLevel().at(0).children);
+  for (QAction* action : menu.actions())
+    if (auto* command = dynamic_cast<CommandAction*>(action)) command->SetOriginWindow(window());
   menu.exec(global);
 }

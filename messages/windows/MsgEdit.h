@@ -9,6 +9,9 @@ inline constexpr int CM_MSG_WORD_WRAP = 4315;
 inline constexpr int CM_MSG_FIXED_FONT = 4316;
 
 class MsgEdit : public BigEdit {
+  // The editor's pop-up menu (resources/menus).
+  static constexpr int kPopupMenuId = 20706;
+
  public:
   MsgEdit(QWidget* parent, bool wordWrap, bool fixedFont);
   // The text settings: wrap column, tabs, quote markers, colours and the

@@ -25,6 +25,7 @@
 #include "toolkit/ListBrowser.h"
 #include "toolkit/SafeCall.h"
 #include "toolkit/StyleFont.h"
+#include "toolkit/MenuDescription.h"
 
 namespace {
 
@@ -185,12 +186,10 @@ void OutBoxClient::ShowPopupMenu(const QPoint& listPoint) {
   // The menu asks the chain from the list, which has the focus now.
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->setTitle(FromAnsi("&Outbox"));
-  menu->addAction(new CommandAction(kCmOutBoxOpenMessage, "&Open Message\tEnter", menu));
-  menu->addAction(new CommandAction(kCmOutBoxDeleteMessages, "&Delete Selected Messages\tDel", menu));
-  menu->addAction(new CommandAction(kCmOutBoxSelectAll, "Select &All\tCtrl+A", menu));
-  menu->addAction(new CommandAction(kCmOutBoxFind, "&Find...\tCtrl+F", menu));
-  menu->addAction(new CommandAction(kCmOutBoxFindNext, "Find &Next\tCtrl+G", menu));
+  const MenuDescription description = MenuDescription::Load(kOutBoxPopupMenuId);
+  const MenuItemDescription& popup = description.TopLevel().at(0);
+  menu->setTitle(FromAnsi(popup.text));
+  MenuDescription::AddItems(menu, popup.children);
   for (QAction* action : menu->actions())
     if (auto* command = dynamic_cast<CommandAction*>(action)) command->SetOriginWindow(list_);
   BindMenuCommands(menu);

@@ -167,8 +167,12 @@ TEST_F(OutBoxWinTest, EnterDoubleClickAndTheMenuOpenTheCaretMessage) {
   testkit::Pump();
   QMenu* menu = c->PopupMenu();
   ASSERT_NE(menu, nullptr);
-  ASSERT_EQ(menu->actions().size(), 5);
-  EXPECT_EQ(menu->actions()[0]->text().toStdString(), "&Open Message\tEnter");
+  QList<QAction*> items;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) items.push_back(action);
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(menu->title().toStdString(), "&Outbox");
+  EXPECT_EQ(items[0]->text().toStdString(), "&Open Message\tEnter");
   menu->actions()[0]->trigger();
   menu->close();
   testkit::Pump();
