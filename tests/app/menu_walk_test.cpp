@@ -38,6 +38,7 @@
 #include "app/LogList.h"
 #include "app/PaneCommands.h"
 #include "app/support/AppFrameFixture.h"
+#include "messages/windows/OutBoxCommands.h"
 #include "database/articles/ArticleItem.h"
 #include "database/articles/ArticleList.h"
 #include "database/groups/GroupFile.h"
@@ -45,6 +46,7 @@
 #include "foundation/ParamTable.h"
 #include "messages/OutBox.h"
 #include "messages/OutBoxView.h"
+#include "dialogs/NewsFontDlg.h"
 #include "messages/windows/MsgEdit.h"
 #include "messages/windows/MsgWin.h"
 #include "messages/windows/MsgWinClient.h"
@@ -65,13 +67,10 @@
 namespace {
 
 constexpr int kNetworkWaitMs = 30000;
-constexpr int CM_GET_NEW_HEADERS = 4132, CM_SHOW_ALL_GROUPS = 4112, CM_SHOW_SUBSCRIBED_GROUPS = 4114,
-              CM_CLOSE_ALL = 24365, CM_ARRANGE_ICONS = 24364, CM_OPEN_OUTBOX_ITEM = 4319;
 
 // Closes the newest modal window as the user would, with Escape; a window
-// that takes no key (see the report on nested modal dialogs under
-// offscreen) is closed through its own reject() after a few tries, and
-// named in Forced().
+// that takes no key is closed through its own reject() after a few tries,
+// and named in Forced() (the walk fails on any).
 class ModalCloser {
  public:
   ModalCloser() {
@@ -452,7 +451,7 @@ class MenuWalkTest : public AppFrameTest {
 const std::vector<int>& LastItems() {
   static const std::vector<int> last{CM_DELETE_ARTICLE, CM_DELETE_ARTICLE_BODY, CM_PURGE_SELECTED_GROUPS,
                                      CM_PURGE_SUBSCRIBED_GROUPS, CM_PURGE_ALL_GROUPS, CM_COMPACT_DATABASES,
-                                     CM_DELETE_GROUP, CM_CLOSE_ALL, CM_EXIT};
+                                     CM_DELETE_GROUP, CM_CLOSE_CHILDREN, CM_EXIT};
   return last;
 }
 
@@ -531,17 +530,17 @@ TEST_F(MenuWalkTest, EveryEnabledItemAndButtonRunsItsHandlerAndShowsItsEffect) {
     // binaries, so no attachment was ever saved to delete; the Window
     // menu's checked entry names the window already active.
     if (o.id != CM_ARRANGE_ICONS && o.id != CM_DELETE_ATTACHMENTS &&
-        !(o.id == CM_OPEN_OUTBOX_ITEM && o.window == "outbox") && !(o.id >= CM_FIRST_CHILD && o.checked)) {
+        !(o.id == CM_OPEN_OUTBOX && o.window == "outbox") && !(o.id >= CM_FIRST_CHILD && o.checked)) {
       EXPECT_TRUE(o.changed) << o.window << ": " << o.id << " " << o.text << " did nothing visible";
     }
   // Among them the items that need the walk's state to be enabled: the
   // editing items of the composition window, the article's, the dialogs'.
   // (Undo is never enabled: the editor keeps no undo.)
   for (int id : {int{CM_BUG_REPORT}, int{CM_DEBUG_LOG}, int{CM_DEBUG_LOG_OPTIONS}, int{CM_PAGE_SETUP},
-                 int{CM_EXIT}, int{CM_REFRESH_GROUPS_LIST}, int{CM_PREFERENCES}, int{CM_SIGNATURES}, 4414, 4415,
-                 4416, 4417, int{CM_VIEW_ITEM}, int{CM_DELETE_ARTICLE}, int{CM_GROUP_PROPERTIES}, 24322, 24323,
-                 24324, 24326, 4108, 24351, 24353, 4315, 4316, int{CM_MARK_FOR_RETRIEVAL}, int{CM_GET_MARKED_BODIES},
-                 int{CM_POST_AND_SEND}, int{CM_CLOSE_ALL}, 4321, 4322})
+                 int{CM_EXIT}, int{CM_REFRESH_GROUPS_LIST}, int{CM_PREFERENCES}, int{CM_SIGNATURES}, CM_BROWSER_FONT, CM_SUBJECT_FONT,
+                 CM_VARIABLE_FONT, CM_FIXED_FONT, int{CM_VIEW_ITEM}, int{CM_DELETE_ARTICLE}, int{CM_GROUP_PROPERTIES}, CM_CUT, CM_COPY,
+                 CM_PASTE, CM_CLEAR, CM_SELECT_ALL, CM_FIND, CM_FIND_NEXT, CM_MSG_WORD_WRAP, CM_MSG_FIXED_FONT, int{CM_MARK_FOR_RETRIEVAL}, int{CM_GET_MARKED_BODIES},
+                 int{CM_POST_AND_SEND}, int{CM_CLOSE_CHILDREN}, kCmOutBoxOpenMessage, kCmOutBoxDeleteMessages})
     EXPECT_TRUE(ran.count(id)) << "never enabled: " << id;
   for (const std::string& forced : closer.Forced()) ADD_FAILURE() << "took no Escape: " << forced;
 }
