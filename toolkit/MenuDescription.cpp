@@ -4,9 +4,9 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <cctype>
 #include <sstream>
 
+#include "foundation/TextHelpers.h"
 #include "foundation/XError.h"
 #include "platform/qt/AnsiText.h"
 #include "toolkit/AcceleratorTable.h"
@@ -17,13 +17,6 @@ namespace {
 [[noreturn]] void Fault(int line, const std::string& what) {
   throw XError(XERR_CODE(kErrCatApp, kModParamTable), -1,
                "Menu description, line " + std::to_string(line) + ": " + what);
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
 }
 
 // A quoted text with the escapes \t, \" and \\; `pos` moves past it.
@@ -63,7 +56,7 @@ std::string NextWord(const std::string& s, size_t& pos) {
 }
 
 void ExpectEnd(const std::string& s, size_t pos, int line) {
-  if (!Trimmed(s.substr(std::min(pos, s.size()))).empty()) Fault(line, "unexpected text at the end");
+  if (!TrimString(s.substr(std::min(pos, s.size()))).empty()) Fault(line, "unexpected text at the end");
 }
 
 std::string ResourceText(const QString& path) {
@@ -100,7 +93,7 @@ MenuDescription MenuDescription::Parse(const std::string& text) {
   int line = 0;
   while (std::getline(in, raw)) {
     ++line;
-    std::string s = Trimmed(raw);
+    std::string s = TrimString(raw);
     if (s.empty() || s[0] == '#') continue;
     size_t pos = 0;
     std::string word = NextWord(s, pos);
@@ -173,7 +166,7 @@ void ParseAcceleratorTable(const std::string& text, AcceleratorTable& table) {
   int line = 0;
   while (std::getline(in, raw)) {
     ++line;
-    std::string s = Trimmed(raw);
+    std::string s = TrimString(raw);
     if (s.empty() || s[0] == '#') continue;
     size_t pos = 0;
     std::string keyWord = NextWord(s, pos);
