@@ -1,18 +1,17 @@
 #include "toolkit/AcceleratorTable.h"
 
-#include <QHash>
 #include <QKeyEvent>
-#include <QObject>
-#include <QWidget>
 #include <algorithm>
+
+#include "toolkit/WidgetTables.h"
 
 namespace {
 
 constexpr Qt::KeyboardModifiers kCountedModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-QHash<const QWidget*, AcceleratorTable*>& Attached() {
-  static QHash<const QWidget*, AcceleratorTable*> tables;
+WidgetTables<AcceleratorTable>& Attached() {
+  static WidgetTables<AcceleratorTable> tables;
   return tables;
 }
 
@@ -49,19 +48,9 @@ std::optional<int> AcceleratorTable::Find(const QKeyEvent& event) const {
   return Find(event.key(), event.modifiers());
 }
 
-void AttachAcceleratorTable(QWidget* widget, AcceleratorTable* table) {
-  if (!widget) return;
-  if (!table) {
-    Attached().remove(widget);
-    return;
-  }
-  if (!Attached().contains(widget))
-    QObject::connect(widget, &QObject::destroyed, [widget] { Attached().remove(widget); });
-  Attached().insert(widget, table);
-}
+void AttachAcceleratorTable(QWidget* widget, AcceleratorTable* table) { Attached().Attach(widget, table); }
 
 const AcceleratorTable* AcceleratorTableOf(const QWidget* widget) {
   if (auto* target = dynamic_cast<const AcceleratorTarget*>(widget)) return &target->Accelerators();
-  auto it = Attached().constFind(widget);
-  return it == Attached().constEnd() ? nullptr : it.value();
+  return Attached().Find(widget);
 }

@@ -1,12 +1,11 @@
 #include "toolkit/CommandChain.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include "toolkit/AppHooks.h"
+#include "toolkit/WidgetTables.h"
 
 void CommandTable::OnRange(int first, int last, Handler handler, Enabler enabler) {
   entries_.push_back(Entry{first, last, std::move(handler), std::move(enabler)});
@@ -24,8 +23,8 @@ const CommandTable::Entry* CommandTable::Find(int id) const {
 
 namespace {
 
-QHash<const QWidget*, CommandTable*>& Attached() {
-  static QHash<const QWidget*, CommandTable*> tables;
+WidgetTables<CommandTable>& Attached() {
+  static WidgetTables<CommandTable> tables;
   return tables;
 }
 
@@ -33,22 +32,12 @@ CommandTable* applicationTable = nullptr;
 
 const CommandTable* TableOf(const QWidget* w) {
   if (auto* target = dynamic_cast<const CommandTarget*>(w)) return &target->Commands();
-  auto it = Attached().constFind(w);
-  return it == Attached().constEnd() ? nullptr : it.value();
+  return Attached().Find(w);
 }
 
 }  // namespace
 
-void AttachCommandTable(QWidget* widget, CommandTable* table) {
-  if (!widget) return;
-  if (!table) {
-    Attached().remove(widget);
-    return;
-  }
-  if (!Attached().contains(widget))
-    QObject::connect(widget, &QObject::destroyed, [widget] { Attached().remove(widget); });
-  Attached().insert(widget, table);
-}
+void AttachCommandTable(QWidget* widget, CommandTable* table) { Attached().Attach(widget, table); }
 
 void SetApplicationCommands(CommandTable* table) { applicationTable = table; }
 
