@@ -96,9 +96,10 @@ std::vector<std::int16_t> HeaderWin::GetColumnPositions() const {
 }
 
 std::vector<std::int16_t> HeaderWin::GetColumnPixelPositions() const {
+  const std::vector<int> edges = ShownEdges();
   std::vector<std::int16_t> x;
   for (int j = 0; j < data_.Count(); ++j)
-    x.push_back(static_cast<std::int16_t>(ShownEdge(j)));
+    x.push_back(static_cast<std::int16_t>(edges[static_cast<std::size_t>(j)]));
   return x;
 }
 
@@ -141,35 +142,36 @@ void HeaderWin::ShowCornerMark(bool show) {
 
 // ---- painting -------------------------------------------------------------
 
-int HeaderWin::ShownEdge(int column) const {
+std::vector<int> HeaderWin::ShownEdges() const {
   const int count = data_.Count();
+  std::vector<int> edge(static_cast<std::size_t>(count) + 1);
+  for (int j = 0; j <= count; ++j) edge[static_cast<std::size_t>(j)] = data_.PixelEdge(j);
   const int lastMin = count > 0 ? data_.cols[static_cast<std::size_t>(count - 1)].minWidth : 0;
-  if (column <= 0 || column >= count || lastMin <= 0 || width() <= 0) return data_.PixelEdge(column);
+  if (lastMin <= 0 || width() <= 0) return edge;
   // From the right: each edge leaves the columns after it their least widths.
-  std::vector<int> edge(static_cast<std::size_t>(count) + 1, 0);
   int limit = width();
   for (int j = count - 1; j >= 1; --j) {
     edge[static_cast<std::size_t>(j)] =
-        std::min(data_.PixelEdge(j), limit - data_.cols[static_cast<std::size_t>(j)].minWidth);
+        std::min(edge[static_cast<std::size_t>(j)], limit - data_.cols[static_cast<std::size_t>(j)].minWidth);
     limit = edge[static_cast<std::size_t>(j)];
   }
   // From the left, winning where the header is too narrow for every column.
   int left = 0;
-  for (int j = 1; j <= column; ++j) {
+  for (int j = 1; j < count; ++j) {
     left = std::max(edge[static_cast<std::size_t>(j)], left + data_.cols[static_cast<std::size_t>(j - 1)].minWidth);
     edge[static_cast<std::size_t>(j)] = left;
   }
-  return edge[static_cast<std::size_t>(column)];
+  return edge;
 }
 
-QRect HeaderWin::ColumnRect(int column) const {
-  const int left = ShownEdge(column);
-  const int right = std::min(ShownEdge(column + 1), width());
+QRect HeaderWin::ColumnRect(const std::vector<int>& edges, int column) const {
+  const int left = edges[static_cast<std::size_t>(column)];
+  const int right = std::min(edges[static_cast<std::size_t>(column) + 1], width());
   return QRect(QPoint(left, 0), QPoint(right - 1, height() - 1));
 }
 
-void HeaderWin::DrawButton(QPainter& dc, int column, bool pressed) {
-  const QRect r = ColumnRect(column);
+void HeaderWin::DrawButton(QPainter& dc, const std::vector<int>& edges, int column, bool pressed) {
+  const QRect r = ColumnRect(edges, column);
   if (r.width() <= 0) return;
   const int l = r.left(), t = r.top(), right = r.right() + 1, b = r.bottom() + 1;
   const QPalette& pal = palette();
@@ -206,8 +208,9 @@ void HeaderWin::paintEvent(QPaintEvent*) {
   GuardedCall([&] {
     QPainter dc(this);
     dc.fillRect(rect(), palette().color(QPalette::Button));
+    const std::vector<int> edges = ShownEdges();
     for (int j = 0; j < data_.Count(); ++j)
-      DrawButton(dc, j, captured_ && !resizing_ && j == pressedColumn_ && pressedShown_);
+      DrawButton(dc, edges, j, captured_ && !resizing_ && j == pressedColumn_ && pressedShown_);
     if (cornerMark_) DrawCornerMark(dc);
   });
 }
@@ -217,8 +220,9 @@ void HeaderWin::paintEvent(QPaintEvent*) {
 void HeaderWin::HitTestEdges(int x) {
   const int f = EdgeZoneWidth();
   firstEdge_ = lastEdge_ = 0;
+  const std::vector<int> edges = ShownEdges();
   for (int j = 1; j < data_.Count(); ++j) {
-    const int start = std::min(std::max(ShownEdge(j) - (f + 1) / 2, 0), width() - f);
+    const int start = std::min(std::max(edges[static_cast<std::size_t>(j)] - (f + 1) / 2, 0), width() - f);
     if (x < start || x >= start + f) continue;
     if (firstEdge_ == 0) firstEdge_ = j;
     lastEdge_ = j;
@@ -251,16 +255,18 @@ void HeaderWin::mousePressEvent(QMouseEvent* event) {
 void HeaderWin::StartResize(int x) {
   if (handler_) handler_->ResizeStart(static_cast<std::int16_t>(x));
   const HeaderWinX::Col& before = data_.cols[static_cast<std::size_t>(firstEdge_ - 1)];
-  leftLimit_ = ShownEdge(firstEdge_ - 1) + std::max<int>(before.minWidth, 1);
-  threshold_ = ShownEdge(lastEdge_ - 1) + 1;
+  const std::vector<int> edges = ShownEdges();
+  leftLimit_ = edges[static_cast<std::size_t>(firstEdge_ - 1)] + std::max<int>(before.minWidth, 1);
+  threshold_ = edges[static_cast<std::size_t>(lastEdge_ - 1)] + 1;
   rightLimit_ = width();
 }
 
 void HeaderWin::StartPress(int x) {
   pressedColumn_ = 0;
-  while (pressedColumn_ < data_.Count() - 1 && x >= ShownEdge(pressedColumn_ + 1))
+  const std::vector<int> edges = ShownEdges();
+  while (pressedColumn_ < data_.Count() - 1 && x >= edges[static_cast<std::size_t>(pressedColumn_) + 1])
     ++pressedColumn_;
-  pressedRect_ = ColumnRect(pressedColumn_);
+  pressedRect_ = ColumnRect(edges, pressedColumn_);
   pressedShown_ = true;
   repaint(pressedRect_);
 }

@@ -69,11 +69,12 @@ class HeaderWin : public QWidget {
 
  private:
   void SetUp();
-  // A column's left edge in pixels as shown; -1 for column 0, the sentinel
-  // past the last.
-  int ShownEdge(int column) const;
-  QRect ColumnRect(int column) const;
-  void DrawButton(QPainter& dc, int column, bool pressed);
+  // Every column's left edge in pixels as shown, and past them the
+  // sentinel's; column 0 gives -1.  Worked out together, since each edge
+  // depends on its neighbours'.
+  std::vector<int> ShownEdges() const;
+  QRect ColumnRect(const std::vector<int>& edges, int column) const;
+  void DrawButton(QPainter& dc, const std::vector<int>& edges, int column, bool pressed);
   void DrawCornerMark(QPainter& dc);
   void HitTestEdges(int x);
   int LimitDrag(int x) const;
