@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QLabel>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,8 +70,10 @@ namespace {
 constexpr int kNetworkWaitMs = 30000;
 
 // Closes the newest modal window as the user would, with Escape; a window
-// that takes no key is closed through its own reject() after a few tries,
-// and named in Forced() (the walk fails on any).
+// still up after kPatienceMs of Escapes is closed through its own reject()
+// and named in Forced() (the walk fails on any).  The patience is long
+// because the program's own progress windows take no Escape and go when
+// their work ends, which on a loaded machine takes a while.
 class ModalCloser {
  public:
   ModalCloser() {
@@ -87,10 +90,10 @@ class ModalCloser {
     if (!modal) return;
     if (modal != current_) {
       current_ = modal;
-      tries_ = 0;
+      shown_.start();
       seen_.push_back(Name(modal));
     }
-    if (++tries_ <= 3) {
+    if (shown_.elapsed() < kPatienceMs) {
       QWidget* to = modal->focusWidget() ? modal->focusWidget() : modal;
       QTest::keyClick(to, Qt::Key_Escape);
       return;
@@ -102,12 +105,15 @@ class ModalCloser {
       modal->close();
   }
   static std::string Name(QWidget* w) {
-    return w->metaObject()->className() + std::string(":") + w->windowTitle().toStdString();
+    std::string name = w->metaObject()->className() + std::string(":") + w->windowTitle().toStdString();
+    for (QLabel* label : w->findChildren<QLabel*>()) name += " | " + label->text().toStdString();
+    return name;
   }
 
   QTimer timer_;
+  static constexpr int kPatienceMs = 5000;
   QPointer<QWidget> current_;
-  int tries_ = 0;
+  QElapsedTimer shown_;
   std::vector<std::string> seen_;
   std::set<std::string> forced_;
 };
