@@ -1,6 +1,7 @@
 #include "app/HelpWindow.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,9 @@ void HelpWindow::Build() {
 
 QString HelpWindow::Find(const QString& page) const {
   QString file = page.section('#', 0, 0);
-  if (!dir_.isEmpty() && QFile::exists(dir_ + '/' + file)) return dir_ + '/' + file;
+  // Only a file counts: a directory of a page's name would show a blank page
+  // in place of the compiled-in one.
+  if (!dir_.isEmpty() && QFileInfo(dir_ + '/' + file).isFile()) return dir_ + '/' + file;
   if (QFile::exists(QStringLiteral(":/help/") + file)) return QStringLiteral(":/help/") + file;
   return {};
 }
@@ -53,12 +56,12 @@ QString HelpWindow::Find(const QString& page) const {
 void HelpWindow::Open(const QString& page) {
   page_ = page;
   QString path = Find(page);
-  if (path.isEmpty()) {
+  QFile file(path);
+  // A page that cannot be read says so rather than showing nothing.
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
     browser_->setPlainText(QStringLiteral("There is no help page for this topic (%1) yet.").arg(page.section('.', 0, 0)));
     return;
   }
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
   browser_->setHtml(QString::fromUtf8(file.readAll()));
   QString anchor = page.section('#', 1);
   if (!anchor.isEmpty()) browser_->scrollToAnchor(anchor);

@@ -1,8 +1,8 @@
 #include "app/LayoutInfo.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/LayoutGeometry.h"
@@ -74,17 +74,12 @@ std::string LayoutInfo::Encode() const {
 LayoutInfo LayoutInfo::Read(const std::string& path) {
   const int fd = durable::Open(path, O_RDONLY);
   if (fd < 0) return LayoutInfo();
-  std::string bytes(kFileSize, '\0');
-  std::size_t got = 0;
-  while (got < kFileSize) {
-    const ssize_t n = ::read(fd, bytes.data() + got, kFileSize - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  // A shorter file is read whole: what it lacks keeps its default.
+  const off_t length = durable::DescriptorLength(fd);
+  std::string bytes(length > 0 ? std::min<std::size_t>(kFileSize, static_cast<std::size_t>(length)) : 0, '\0');
+  const bool read = durable::PReadAll(fd, bytes.data(), bytes.size(), 0).ok();
   (void)durable::Close(fd);
-  bytes.resize(got);
-  return Decode(bytes);
+  return read ? Decode(bytes) : LayoutInfo();
 }
 
 void LayoutInfo::Write(const std::string& path) const {

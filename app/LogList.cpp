@@ -20,7 +20,7 @@ int LogList::SelectedRow() const {
 }
 
 void LogList::DropOldest() {
-  while (count() >= maxLines_) delete takeItem(0);
+  while (count() >= kMaxLines) delete takeItem(0);
 }
 
 void LogList::AddLine(const std::string& text) {

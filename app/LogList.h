@@ -21,6 +21,4 @@ class LogList : public QListWidget {
 
  private:
   void DropOldest();
-
-  std::uint16_t maxLines_ = kMaxLines;
 };

@@ -5,6 +5,7 @@
 
 #include "app/BrowseWinClient.h"
 #include "app/BrowserMetrics.h"
+#include "app/LayoutGeometry.h"
 #include "toolkit/SafeCall.h"
 
 Margin::Margin(BrowseWinClient* client, int splitter) : QWidget(client), client_(client), splitter_(splitter) {
@@ -21,7 +22,7 @@ QRect Margin::DragRect(QPoint cursor) const {
   QRect r = geometry();
   const int lower = client_->SplitterLower(splitter_);
   const int upper = client_->SplitterUpper(splitter_);
-  const int along = std::max(lower, std::min((orientation_ == 0 ? cursor.x() : cursor.y()) - kFrameThickness / 2, upper));
+  const int along = ClampToLimits((orientation_ == 0 ? cursor.x() : cursor.y()) - kFrameThickness / 2, lower, upper);
   if (orientation_ == 0)
     r.moveLeft(along);
   else

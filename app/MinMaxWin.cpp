@@ -11,7 +11,10 @@
 #include "toolkit/ProgramPicture.h"
 #include "toolkit/SafeCall.h"
 
-MinMaxWin::MinMaxWin(QWidget* parent) : QWidget(parent) {
+MinMaxWin::MinMaxWin(QWidget* parent)
+    : QWidget(parent),
+      zoomPicture_(ProgramPicture::Load(kZoomPicture)),
+      restorePicture_(ProgramPicture::Load(kRestorePicture)) {
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
   setFocusPolicy(Qt::NoFocus);
@@ -37,8 +40,7 @@ void MinMaxWin::paintEvent(QPaintEvent*) {
     const int side = std::min(width(), height()) - 4;
     QRect picture((width() - side) / 2, (height() - side) / 2, side, side);
     if (pressedLook_) picture.translate(1, 1);
-    if (auto svg = ProgramPicture::Load(zoomedLook_ ? kRestorePicture : kZoomPicture))
-      svg->render(&dc, picture);
+    if (const auto& svg = zoomedLook_ ? restorePicture_ : zoomPicture_) svg->render(&dc, picture);
   });
 }
 

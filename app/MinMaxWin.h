@@ -4,6 +4,9 @@
 // each with a pressed form while the mouse holds it; releasing the button
 // over it sends the zoom command to the pane.
 #include <QWidget>
+#include <memory>
+
+class QSvgRenderer;
 
 class MinMaxWin : public QWidget {
  public:
@@ -32,4 +35,7 @@ class MinMaxWin : public QWidget {
   bool tracking_ = false;
   bool pressedLook_ = false;
   bool zoomedLook_ = false;
+  // Read once: the button repaints on every press and move.
+  std::shared_ptr<QSvgRenderer> zoomPicture_;
+  std::shared_ptr<QSvgRenderer> restorePicture_;
 };

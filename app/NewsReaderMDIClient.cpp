@@ -137,10 +137,7 @@ void NewsReaderMDIClient::CmOpenBrowser() {
 void NewsReaderMDIClient::OpenSingle(QPointer<QWidget>& window, const ChildMaker& maker, const char* feature) {
   if (window) {
     for (QMdiSubWindow* sub : subWindowList())
-      if (sub == window.data() || sub->widget() == window.data()) {
-        if (sub->isMinimized()) sub->showNormal();
-        setActiveSubWindow(sub);
-      }
+      if (sub == window.data() || sub->widget() == window.data()) ActivateChild(sub);
     return;
   }
   if (!maker) {

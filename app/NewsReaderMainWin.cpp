@@ -32,6 +32,7 @@
 #include "toolkit/MergedMenu.h"
 #include "toolkit/ProgramPicture.h"
 #include "toolkit/SafeCall.h"
+#include "toolkit/StyleFont.h"
 #include "toolkit/TTipControlBar.h"
 #include "toolkit/TTipStatusBar.h"
 #include "toolkit/WindowEvents.h"
@@ -161,7 +162,7 @@ void NewsReaderMainWin::BuildToolBar() {
 void NewsReaderMainWin::BuildStatusBar() {
   statusBar_ = new TTipStatusBar(toolBar_, this);
   statusBar_->setObjectName(QStringLiteral("statusBar"));
-  FontStyle style(ParamTable::GetString(kParamViewStatusBarFont));
+  statusBar_->setFont(FontFromStyle(FontStyle(ParamTable::GetString(kParamViewStatusBarFont))));
   indicator_ = new QLabel(QStringLiteral("Offline"), statusBar_);
   indicator_->setObjectName(QStringLiteral("taskIndicator"));
   indicator_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

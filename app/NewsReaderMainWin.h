@@ -35,7 +35,6 @@ enum : int {
   kFrameMenuId = 20486,
   kBrowserMenuId = 20487,
   kFrameAcceleratorsId = 20488,
-  kPaneAcceleratorsId = 20538,
   kFrameIconId = 20693,
 };
 

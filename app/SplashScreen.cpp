@@ -17,12 +17,13 @@
 SplashScreen::SplashScreen(QWidget* aboutParent)
     : QWidget(aboutParent, aboutParent ? Qt::Tool | Qt::FramelessWindowHint
                                        : Qt::SplashScreen | Qt::FramelessWindowHint),
-      aboutMode_(aboutParent != nullptr) {
+      aboutMode_(aboutParent != nullptr),
+      picture_(ProgramPicture::Load(kPictureId)) {
   setWindowTitle(FrameCaption());
   setAttribute(Qt::WA_DeleteOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
   QSize size(480, 340);
-  if (auto picture = ProgramPicture::Load(kPictureId)) size = picture->defaultSize();
+  if (picture_) size = picture_->defaultSize();
   setFixedSize(size);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect desk = screen->geometry();
@@ -51,7 +52,7 @@ void SplashScreen::Tick() {
 void SplashScreen::paintEvent(QPaintEvent*) {
   GuardedCall([&] {
     QPainter painter(this);
-    if (auto picture = ProgramPicture::Load(kPictureId)) picture->render(&painter, QRectF(rect()));
+    if (picture_) picture_->render(&painter, QRectF(rect()));
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(8);
     painter.setFont(font);

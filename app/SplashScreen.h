@@ -4,6 +4,9 @@
 // does too, after Timing/SplashTime seconds (unless that is 0).
 #include <QTimer>
 #include <QWidget>
+#include <memory>
+
+class QSvgRenderer;
 
 enum : int { CM_SPLASH_DONE = 20661, CM_ABOUT = 4144 };
 
@@ -29,6 +32,8 @@ class SplashScreen : public QWidget {
   void Tick();
 
   bool aboutMode_;
+  // Read once for the size and every paint.
+  std::shared_ptr<QSvgRenderer> picture_;
   QTimer timer_;
 };
 

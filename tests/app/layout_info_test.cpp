@@ -1,11 +1,13 @@
 // layout.dat and the geometry of the six arrangements.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
 
 #include "app/LayoutGeometry.h"
 #include "app/LayoutInfo.h"
 #include "foundation/XError.h"
+#include "platform/IoFaults.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -45,6 +47,27 @@ TEST(LayoutInfoFile, ShortDamagedOrMissingFilesGiveTheDefaults) {
   // A longer file: only the record counts.
   WriteBytes(path, whole + std::string(64, '\x7f'));
   EXPECT_EQ(Bytes(LayoutInfo::Read(path)), whole);
+}
+
+// The read goes through the file layer: pieces and interruptions still give
+// the whole record, a failing read the defaults.
+TEST(LayoutInfoFile, ReadsInPiecesAndFailsToTheDefaults) {
+  TempDir dir;
+  const std::string path = dir.File("layout.dat");
+  LayoutInfo stored;
+  stored.arrangement = 5;
+  stored.positions[5][3][1] = 2500;
+  WriteBytes(path, stored.Encode());
+  {
+    durable::IoFaultPlan plan;
+    plan.ShortTransfers(7).InterruptTransfers();
+    durable::IoFaultScope scope(plan);
+    EXPECT_EQ(Bytes(LayoutInfo::Read(path)), stored.Encode());
+  }
+  durable::IoFaultPlan plan;
+  plan.FailNth(durable::IoOp::kRead, 1, EIO);
+  durable::IoFaultScope scope(plan);
+  EXPECT_EQ(Bytes(LayoutInfo::Read(path)), Bytes(LayoutInfo()));
 }
 
 TEST(LayoutInfoFile, OutOfRangeValuesBecomeDefaults) {
