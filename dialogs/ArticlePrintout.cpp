@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "database/articles/ArticleList.h"
-#include "database/store/StreamFile.h"
 #include "dialogs/PrintPrintout.h"
 #include "foundation/FontStyle.h"
 #include "foundation/ParamTable.h"
@@ -38,15 +37,7 @@ class TextCollector : public ArticleBodyReader {
   void Receive(IStreamFile* stream, std::int32_t length) override {
     if (!stream || length <= 0) return;
     found = true;
-    text.reserve(static_cast<std::size_t>(length));
-    char buffer[4096];
-    for (std::int32_t left = length; left > 0;) {
-      std::uint16_t want = static_cast<std::uint16_t>(std::min<std::int32_t>(left, sizeof buffer));
-      std::uint16_t got = stream->Read(buffer, want);
-      if (got == 0) break;
-      text.append(buffer, got);
-      left -= got;
-    }
+    text = ReadArticleText(*stream, length);
   }
   bool found = false;
   std::string text;
