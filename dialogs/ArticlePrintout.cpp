@@ -49,8 +49,7 @@ ArticlePrintout::ArticlePrintout(ArticleList& list, const SetN& selection)
     : list_(list),
       positions_(list.GetDocId(), selection),
       fieldMode_(ParamTable::GetInt(kParamPrintFields)),
-      breakMode_(ParamTable::GetInt(kParamPrintPageBreaks)),
-      tabWidth_(ParamTable::GetInt(kParamArticleTabSpacing)) {}
+      breakMode_(ParamTable::GetInt(kParamPrintPageBreaks)) {}
 
 ArticlePrintout::~ArticlePrintout() = default;
 
@@ -69,13 +68,12 @@ void ArticlePrintout::SetPrintParams(const QPaintDevice& device) {
   lineHeight_ = std::max(metrics_->height(), metrics_->lineSpacing());
   linesPerPage_ = (bottom_ - top_) / std::max<std::int64_t>(lineHeight_, 1);
   const std::int64_t spacing = std::max<int>(0, ParamTable::GetInt(kParamArticleTabSpacing));
-  tabWidth_ = spacing * metrics_->averageCharWidth();
   const QFontMetrics* metrics = &*metrics_;
   layout_ = std::make_unique<TabbedLayout>(
       [metrics](std::string_view run) {
         return static_cast<std::int64_t>(metrics->horizontalAdvance(FromAnsi(std::string(run))));
       },
-      tabWidth_);
+      spacing * metrics_->averageCharWidth());
 }
 
 void ArticlePrintout::BeginDocument() {
