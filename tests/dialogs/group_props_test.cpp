@@ -90,7 +90,10 @@ class GroupPropsTest : public GroupDbTest {
     QObject context;
     QTimer::singleShot(0, &context, [script] {
       Pump();
-      if (Sheet()) script();
+      if (Sheet())
+        script();
+      else
+        ADD_FAILURE() << "no sheet came up";
       if (Sheet()) Sheet()->Command(IDCANCEL);  // a failed script ends the run
     });
     call();
@@ -192,8 +195,12 @@ TEST_F(GroupPropsTest, DefaultsModeEditsEveryKindOfControlAndSavesOnOk) {
 TEST_F(GroupPropsTest, CancelAfterChangesKeepsDefaultsAndSettings) {
   const std::string before = Ini();
   WithSheet([] { EditDefaultGroupProps(nullptr); }, [] {
-    ClickBox(Show(kMarkRead), 104);
-    ClickBox(Show(kPurgeWhen), 234);
+    FDialog* markRead = Show(kMarkRead);
+    ClickBox(markRead, 104);
+    EXPECT_FALSE(markRead->IsDlgItemChecked(104)) << "the page took the change";
+    FDialog* purgeWhen = Show(kPurgeWhen);
+    ClickBox(purgeWhen, 234);
+    EXPECT_FALSE(purgeWhen->IsDlgItemChecked(234));
     Cancel();
   });
   EXPECT_EQ(DefGroupProps::Instance().markMarkedRead, 1);
