@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "database/articles/ArticleList.h"
-#include "database/store/StreamFile.h"
 #include "dialogs/PrintPrintout.h"
 #include "foundation/FontStyle.h"
 #include "foundation/ParamTable.h"
@@ -38,15 +37,7 @@ class TextCollector : public ArticleBodyReader {
   void Receive(IStreamFile* stream, std::int32_t length) override {
     if (!stream || length <= 0) return;
     found = true;
-    text.reserve(static_cast<std::size_t>(length));
-    char buffer[4096];
-    for (std::int32_t left = length; left > 0;) {
-      std::uint16_t want = static_cast<std::uint16_t>(std::min<std::int32_t>(left, sizeof buffer));
-      std::uint16_t got = stream->Read(buffer, want);
-      if (got == 0) break;
-      text.append(buffer, got);
-      left -= got;
-    }
+    text = ReadArticleText(*stream, length);
   }
   bool found = false;
   std::string text;
@@ -58,8 +49,7 @@ ArticlePrintout::ArticlePrintout(ArticleList& list, const SetN& selection)
     : list_(list),
       positions_(list.GetDocId(), selection),
       fieldMode_(ParamTable::GetInt(kParamPrintFields)),
-      breakMode_(ParamTable::GetInt(kParamPrintPageBreaks)),
-      tabWidth_(ParamTable::GetInt(kParamArticleTabSpacing)) {}
+      breakMode_(ParamTable::GetInt(kParamPrintPageBreaks)) {}
 
 ArticlePrintout::~ArticlePrintout() = default;
 
@@ -78,13 +68,12 @@ void ArticlePrintout::SetPrintParams(const QPaintDevice& device) {
   lineHeight_ = std::max(metrics_->height(), metrics_->lineSpacing());
   linesPerPage_ = (bottom_ - top_) / std::max<std::int64_t>(lineHeight_, 1);
   const std::int64_t spacing = std::max<int>(0, ParamTable::GetInt(kParamArticleTabSpacing));
-  tabWidth_ = spacing * metrics_->averageCharWidth();
   const QFontMetrics* metrics = &*metrics_;
   layout_ = std::make_unique<TabbedLayout>(
       [metrics](std::string_view run) {
         return static_cast<std::int64_t>(metrics->horizontalAdvance(FromAnsi(std::string(run))));
       },
-      tabWidth_);
+      spacing * metrics_->averageCharWidth());
 }
 
 void ArticlePrintout::BeginDocument() {

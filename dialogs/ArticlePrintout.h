@@ -69,7 +69,6 @@ class ArticlePrintout : public Printout {
   std::unique_ptr<TabbedLayout> layout_;
   int fieldMode_;
   int breakMode_;
-  std::int64_t tabWidth_;
 
   // The text waiting to be printed: none, an empty line, or text from
   // pendingPos_ on.

@@ -1,10 +1,8 @@
 #include "dialogs/ArticleSaver.h"
 
-#include <algorithm>
 #include <array>
 #include <sstream>
 
-#include "database/store/StreamFile.h"
 #include "msgformat/MSGScanner.h"
 #include "msgformat/MsgFieldTable.h"
 #include "msgformat/MsgFields.h"
@@ -38,17 +36,7 @@ void SkipFields(MSGScanner& scanner) {
 
 void ArticleSaver::Receive(IStreamFile* stream, std::int32_t length) {
   if (!stream || length <= 0) return;
-  std::string text;
-  text.reserve(static_cast<std::size_t>(length));
-  char buffer[4096];
-  for (std::int32_t left = length; left > 0;) {
-    std::uint16_t want = static_cast<std::uint16_t>(std::min<std::int32_t>(left, sizeof buffer));
-    std::uint16_t got = stream->Read(buffer, want);
-    if (got == 0) break;
-    text.append(buffer, got);
-    left -= got;
-  }
-  Save(text);
+  Save(ReadArticleText(*stream, length));
 }
 
 void ArticleSaver::Save(const std::string& text) {

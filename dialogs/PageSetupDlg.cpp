@@ -1,14 +1,11 @@
 #include "dialogs/PageSetupDlg.h"
 
-#include <QFontDialog>
-
 #include "dialogs/MarginEdit.h"
+#include "dialogs/NewsFontDlg.h"
 #include "foundation/FontStyle.h"
 #include "foundation/ParamTable.h"
-#include "platform/qt/AnsiText.h"
 #include "toolkit/AppHooks.h"
 #include "toolkit/RadioGroup.h"
-#include "toolkit/StyleFont.h"
 
 namespace {
 
@@ -20,13 +17,10 @@ constexpr int kFontButton = 111;
 constexpr int kMarginParams[4] = {kParamPrintLeftMargin, kParamPrintTopMargin, kParamPrintRightMargin,
                                   kParamPrintBottomMargin};
 
-bool ChooseWithQt(QWidget* parent, FontStyle& style) {
-  bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, FontFromStyle(style), parent, QStringLiteral("Printer Font"));
-  if (!ok) return false;
-  int code = (chosen.bold() ? FontStyle::kBold : 0) | (chosen.italic() ? FontStyle::kItalic : 0);
-  int size = chosen.pointSizeF() > 0 ? static_cast<int>(chosen.pointSizeF() * 10 + 0.5) : style.Size();
-  style = FontStyle(ToAnsi(chosen.family()), code, size, 0, -1);
+bool ChooseWithDialog(QWidget* parent, FontStyle& style) {
+  NewsFontDlg dialog(parent, style, kPrinterFontId, false);
+  if (!dialog.Execute()) return false;
+  style = dialog.Chosen();
   return true;
 }
 
@@ -76,7 +70,7 @@ bool PageSetupDlg::CanClose() {
 void PageSetupDlg::CmFont() {
   FontStyle style(ParamTable::GetString(kParamPrintFont));
   const PrinterFontChooser& chooser = Chooser();
-  bool chosen = chooser ? chooser(Window(), style) : ChooseWithQt(Window(), style);
+  bool chosen = chooser ? chooser(Window(), style) : ChooseWithDialog(Window(), style);
   if (!chosen) return;
   style.SetColour(0);
   ParamTable::SetString(kParamPrintFont, style.ToString());

@@ -13,11 +13,10 @@ class MarginEdit;
 class RadioGroup;
 
 inline constexpr int kPageSetupDlg = 20648;
-inline constexpr int kPrinterFontHelp = 4420;
 
 // Chooses the printer font, starting from the style given; true with the
-// choice in `style` on OK.  Tests script it; the default is Qt's font
-// dialog titled "Printer Font".
+// choice in `style` on OK.  Tests script it; the default is the program's
+// font dialog with the caption and help of the printer font.
 using PrinterFontChooser = std::function<bool(QWidget* parent, FontStyle& style)>;
 void SetPrinterFontChooser(PrinterFontChooser chooser);
 

@@ -1,6 +1,9 @@
 #include "database/articles/ArticleItem.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "database/store/StreamFile.h"
 
 namespace {
 
@@ -45,4 +48,19 @@ std::string ArticleItem::GetAuthorName() const {
     }
   }
   return name.empty() ? whole : name;
+}
+
+std::string ReadArticleText(IStreamFile& stream, std::int32_t length) {
+  std::string text;
+  if (length <= 0) return text;
+  text.reserve(static_cast<std::size_t>(length));
+  char buffer[4096];
+  for (std::int32_t left = length; left > 0;) {
+    const auto want = static_cast<std::uint16_t>(std::min<std::int32_t>(left, sizeof buffer));
+    const std::uint16_t got = stream.Read(buffer, want);
+    if (got == 0) break;
+    text.append(buffer, got);
+    left -= got;
+  }
+  return text;
 }

@@ -65,3 +65,7 @@ class ArticleBodyReader {
   virtual ~ArticleBodyReader() = default;
   virtual void Receive(IStreamFile* stream, std::int32_t length) = 0;
 };
+
+// The `length` bytes a reader is handed, as one string; shorter when the
+// record ends early.
+std::string ReadArticleText(IStreamFile& stream, std::int32_t length);

@@ -62,27 +62,14 @@ class GroupPropsTest : public GroupDbTest {
   // Brings the page to the front by a click on its tab.
   static FDialog* Show(int page) {
     TPropertyTab* strip = Sheet()->TabStrip();
-    QPoint at = strip->TabRect(page).center();
-    QPointF local = strip->mapTo(strip->window(), at), global = strip->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(WindowOf(strip), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(WindowOf(strip), &release);
+    ClickAt(strip, strip->TabRect(page).center());
     Pump();
     return Sheet()->CurrentPage();
   }
-  // A click on the box itself, where a wide check box takes it.
   static void ClickBox(FDialog* page, int id) {
     QWidget* w = page->Item(id);
     ASSERT_NE(w, nullptr) << id;
-    const QPoint at(6, w->height() / 2);
-    QPointF local = w->mapTo(w->window(), at), global = w->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(WindowOf(w), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(WindowOf(w), &release);
+    Click(w);
     Pump();
   }
   static void TypeInto(FDialog* page, int id, const QString& text) {
@@ -103,7 +90,10 @@ class GroupPropsTest : public GroupDbTest {
     QObject context;
     QTimer::singleShot(0, &context, [script] {
       Pump();
-      if (Sheet()) script();
+      if (Sheet())
+        script();
+      else
+        ADD_FAILURE() << "no sheet came up";
       if (Sheet()) Sheet()->Command(IDCANCEL);  // a failed script ends the run
     });
     call();
@@ -205,8 +195,12 @@ TEST_F(GroupPropsTest, DefaultsModeEditsEveryKindOfControlAndSavesOnOk) {
 TEST_F(GroupPropsTest, CancelAfterChangesKeepsDefaultsAndSettings) {
   const std::string before = Ini();
   WithSheet([] { EditDefaultGroupProps(nullptr); }, [] {
-    ClickBox(Show(kMarkRead), 104);
-    ClickBox(Show(kPurgeWhen), 234);
+    FDialog* markRead = Show(kMarkRead);
+    ClickBox(markRead, 104);
+    EXPECT_FALSE(markRead->IsDlgItemChecked(104)) << "the page took the change";
+    FDialog* purgeWhen = Show(kPurgeWhen);
+    ClickBox(purgeWhen, 234);
+    EXPECT_FALSE(purgeWhen->IsDlgItemChecked(234));
     Cancel();
   });
   EXPECT_EQ(DefGroupProps::Instance().markMarkedRead, 1);

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "dialogs/MarginEdit.h"
 #include "dialogs/PageSetupDlg.h"
@@ -18,6 +22,7 @@
 namespace {
 
 using testkit::Click;
+using testkit::HelpRecorder;
 using testkit::RunModalWith;
 
 class PageSetupTest : public GroupDbTest {
@@ -100,6 +105,35 @@ TEST_F(PageSetupTest, CancelKeepsTheMarginsButTheFontIsStoredAtOnce) {
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(ParamTable::GetInt(kParamPrintLeftMargin), 75);
   EXPECT_EQ(ParamTable::GetString(kParamPrintFont), "Courier New, 120, 1, 0, 0,0,0");
+}
+
+TEST_F(PageSetupTest, TheFontButtonRunsTheProgramsFontDialogWithThePrinterFontsHelp) {
+  ParamTable::SetString(kParamPrintFont, "Old Face, 80, 0, 0, 255,0,0");
+  HelpRecorder help;
+  std::string title;
+  PageSetupDlg dialog(nullptr);
+  int result = RunModalWith(dialog, [&] {
+    QTimer::singleShot(0, [&] {
+      testkit::Pump();
+      auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(fonts, nullptr);
+      title = fonts->windowTitle().toStdString();
+      for (QPushButton* b : fonts->findChildren<QPushButton*>())
+        if (b->text() == "&Help" || b->text() == "Help") b->click();
+      QFont font = fonts->currentFont();
+      font.setPointSize(14);
+      fonts->setCurrentFont(font);
+      fonts->accept();
+    });
+    Click(dialog.ItemAs<QAbstractButton>(111));
+    Click(dialog.ItemAs<QAbstractButton>(2));
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(title, "Printer Font");
+  EXPECT_EQ(help.ids, std::vector<int>{4420});
+  const FontStyle stored(ParamTable::GetString(kParamPrintFont));
+  EXPECT_EQ(stored.Size(), 140);
+  EXPECT_EQ(stored.Colour(), 0u) << "always black after the dialog";
 }
 
 TEST(MarginText, ParsesAndFormats) {

@@ -97,27 +97,9 @@ class PreferencesTest : public ::testing::Test {
     p->FocusDlgItem(id);
     Type(p->Item(id), text);
   }
-  // Clicks a push button in its middle, a check box or radio button on its
-  // mark (a box stretched across the page takes no click past its text).
   void ClickOn(int page, int id) {
-    QWidget* control = Control(page, id);
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (button && button->isCheckable())
-      ClickAt(control, QPoint(6, control->height() / 2));
-    else
-      Click(control);
+    Click(Control(page, id));
     Pump();
-  }
-  static void ClickAt(QWidget* widget, QPoint at) {
-    QWidget* top = widget->window();
-    QPointF local = widget->mapTo(top, at);
-    QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(WindowOf(widget), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(WindowOf(widget), &release);
   }
   // Moves the combo box one entry down by the keyboard.
   void ChooseNext(int page, int id) {

@@ -1,21 +1,23 @@
-# The render program of the dialogs that live above the toolkit: draws each
-# into <build>/tests/dialogs-above for review by eye.  It runs as a test
-# too, so that a dialog that cannot be built shows up.
-add_executable(dialogs_render_save_articles ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_save_articles.cpp)
-target_link_libraries(dialogs_render_save_articles PRIVATE dialogs platform_qt)
-target_compile_definitions(dialogs_render_save_articles
-  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
-add_test(NAME dialogs_render_save_articles COMMAND dialogs_render_save_articles)
-set_tests_properties(dialogs_render_save_articles PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# The render programs of the dialogs that live above the toolkit: each draws
+# its dialogs into <build>/tests/dialogs-above for review by eye.  Each runs
+# as a test too, so that a dialog that cannot be built shows up.
+function(vorel_dialogs_render name source)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/${source})
+  target_link_libraries(${name} PRIVATE dialogs platform_qt)
+  target_compile_definitions(${name} PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
 
+vorel_dialogs_render(dialogs_render_save_articles render_save_articles.cpp)
 # The settings dialogs: every page of the group properties sheet in both
 # modes, Refresh Groups List, Window Layout and the font dialog.
-add_executable(dialogs_render_settings ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_settings_dialogs.cpp)
-target_link_libraries(dialogs_render_settings PRIVATE dialogs platform_qt)
-target_compile_definitions(dialogs_render_settings
-  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
-add_test(NAME dialogs_render_settings COMMAND dialogs_render_settings)
-set_tests_properties(dialogs_render_settings PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+vorel_dialogs_render(dialogs_render_settings render_settings_dialogs.cpp)
+# The Preferences sheet with each of its pages in front.
+vorel_dialogs_render(dialogs_render_preferences render_preferences.cpp)
+vorel_dialogs_render(dialogs_render_page_setup render_page_setup.cpp)
+# The first-run setup, the choice of another program and its directory.
+vorel_dialogs_render(dialogs_render_first_run render_first_run.cpp)
 
 # The refresh test drives the task manager against the private news server
 # with the online tests' own fixture.
@@ -25,19 +27,3 @@ if(TARGET dialogs_refresh_layout_font_test)
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/LineServer.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/GroupFileEntry.cpp)
 endif()
-
-# Page Setup.
-add_executable(dialogs_render_page_setup ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_page_setup.cpp)
-target_link_libraries(dialogs_render_page_setup PRIVATE dialogs platform_qt)
-target_compile_definitions(dialogs_render_page_setup
-  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
-add_test(NAME dialogs_render_page_setup COMMAND dialogs_render_page_setup)
-set_tests_properties(dialogs_render_page_setup PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-
-# The first-run setup, the choice of another program and its directory.
-add_executable(dialogs_render_first_run ${CMAKE_CURRENT_SOURCE_DIR}/dialogs/render_first_run.cpp)
-target_link_libraries(dialogs_render_first_run PRIVATE dialogs platform_qt)
-target_compile_definitions(dialogs_render_first_run
-  PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/dialogs-above")
-add_test(NAME dialogs_render_first_run COMMAND dialogs_render_first_run)
-set_tests_properties(dialogs_render_first_run PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

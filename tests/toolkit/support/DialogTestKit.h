@@ -69,9 +69,9 @@ inline QPoint ClickPoint(QWidget* widget) {
   return widget->style()->subElementRect(area, &option, widget).center();
 }
 
-inline void Click(QWidget* widget) {
+// A left click at a point of the widget, through its window.
+inline void ClickAt(QWidget* widget, QPoint point) {
   QWidget* top = widget->window();
-  const QPoint point = ClickPoint(widget);
   QPointF local = widget->mapTo(top, point);
   QPointF global = widget->mapToGlobal(point);
   QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
@@ -81,6 +81,8 @@ inline void Click(QWidget* widget) {
                       Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(WindowOf(widget), &release);
 }
+
+inline void Click(QWidget* widget) { ClickAt(widget, ClickPoint(widget)); }
 
 inline void CloseBox(QWidget* window) {
   QCloseEvent close;
