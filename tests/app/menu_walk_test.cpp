@@ -422,19 +422,6 @@ class MenuWalkTest : public AppFrameTest {
       if (item->CommandId() == id) return item;
     return nullptr;
   }
-  std::vector<CommandAction*> OpenMenus() {
-    std::vector<CommandAction*> items;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-      emit menu->aboutToShow();
-      for (QAction* a : menu->actions()) {
-        if (auto* c = qobject_cast<CommandAction*>(a)) items.push_back(c);
-        if (a->menu()) walk(a->menu());
-      }
-    };
-    for (QAction* top : Frame().menuBar()->actions())
-      if (top->menu()) walk(top->menu());
-    return items;
-  }
 
   std::string typed_;
   TestServers* servers_ = nullptr;
