@@ -92,20 +92,6 @@ class AppCommandsTest : public AppFrameTest {
       if (auto* m = dynamic_cast<MsgWin*>(w)) open.push_back(m);
     return open;
   }
-  // Opens each pop-up of the menu bar as Qt does, then reads its items.
-  std::vector<CommandAction*> OpenMenus() {
-    std::vector<CommandAction*> items;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-      emit menu->aboutToShow();
-      for (QAction* a : menu->actions()) {
-        if (auto* c = qobject_cast<CommandAction*>(a)) items.push_back(c);
-        if (a->menu()) walk(a->menu());
-      }
-    };
-    for (QAction* top : Frame().menuBar()->actions())
-      if (top->menu()) walk(top->menu());
-    return items;
-  }
   void Activate(QMdiSubWindow* sub) {
     Frame().Client()->setActiveSubWindow(sub);
     QApplication::processEvents();

@@ -30,6 +30,7 @@
 #include "app/ProgramEntry.h"
 #include "app/SingleInstance.h"
 #include "app/e2e/PaneText.h"
+#include "app/e2e/RunApp.h"
 #include "app/e2e/UserInput.h"
 #include "app/support/AppFrameFixture.h"
 #include "database/articles/ArticleItem.h"
@@ -95,11 +96,7 @@ class AppEndToEndTest : public AppFrameTest {
     servers_ = TestServers::Get();
     ASSERT_NE(servers_, nullptr) << TestServers::StartError();
     AppFrameTest::SetUp();
-    ParamTable::SetString(kParamServersNewsServer, "127.0.0.1");
-    ParamTable::SetInt(kParamServersNNTPPort, static_cast<std::int16_t>(servers_->NntpPort()));
-    ParamTable::SetInt(kParamOnlineRetryConnectAttempts, 0);
-    ParamTable::SetInt(kParamOnlineAutoDisconnect, 0);
-    ParamTable::SetInt(kParamProfileDoAuthorization, 0);
+    UseTestServers(*servers_);
     // Opening an article without its body retrieves the body.
     ParamTable::SetInt(kParamOnlineAutoView, 0);
     // The seeded follow-ups have subjects of their own: their References
@@ -127,14 +124,7 @@ class AppEndToEndTest : public AppFrameTest {
 
   // Runs the event loop and the idle step until the condition holds.
   bool RunUntil(const std::function<bool()>& done, int ms = kNetworkWaitMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-      if (waited.elapsed() > ms) return false;
-      if (app) app->IdleAction();
-      QTest::qWait(5);
-    }
-    return true;
+    return RunAppUntil(*app, done, ms);
   }
   bool TasksDone() {
     return RunUntil([&] { return !app->Tasks().HasPendingTasks(true); });

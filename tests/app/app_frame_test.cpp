@@ -287,25 +287,17 @@ class FrameTest : public AppFrameTest {
     AppFrameTest::SetUp();
     MakeApp();
   }
-  // Opens each pop-up as Qt does (aboutToShow), then reads its items.
-  std::map<int, CommandAction*> OpenMenus() {
+  // The menu bar's items by command id.
+  std::map<int, CommandAction*> MenuItemsById() {
     std::map<int, CommandAction*> items;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-      emit menu->aboutToShow();
-      for (QAction* a : menu->actions()) {
-        if (auto* c = qobject_cast<CommandAction*>(a)) items[c->CommandId()] = c;
-        if (a->menu()) walk(a->menu());
-      }
-    };
-    for (QAction* top : Frame().menuBar()->actions())
-      if (top->menu()) walk(top->menu());
+    for (CommandAction* c : OpenMenus()) items[c->CommandId()] = c;
     return items;
   }
 };
 
 TEST_F(FrameTest, TheMenusAnswerThroughTheChainWithoutABrowser) {
   Frame().show();
-  auto items = OpenMenus();
+  auto items = MenuItemsById();
   struct Case {
     int id;
     bool enabled;

@@ -8,6 +8,5 @@ if(TARGET app_compose_e2e_test)
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/OutgoingFixture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/GroupFileEntry.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/online/support/LineServer.cpp)
-  find_package(Qt6 REQUIRED COMPONENTS Test)
-  target_link_libraries(app_compose_e2e_test PRIVATE test_servers Qt6::Test)
+  target_link_libraries(app_compose_e2e_test PRIVATE test_servers)
 endif()

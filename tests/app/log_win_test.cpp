@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "app/LogWin.h"
+#include "app/support/LogSource.h"
 #include "database/docview/DocMgr.h"
 #include "database/docview/Document.h"
 #include "online/TaskKinds.h"
@@ -16,18 +17,6 @@
 #include "support/GroupDbFixture.h"
 
 namespace {
-
-// The task manager's document as far as the log sees it.
-class LogSource : public Document {
- public:
-  void Say(const std::string& text) { NotifyViews(HINT_LOG_LINE, 0, ToHintArg(text)); }
-};
-
-class LogSourceEntry : public DocIndexEntry {
- public:
-  LogSourceEntry() : DocIndexEntry(DOC_TASK_MGR) {}
-  Document* Create(DocMgr&, const DocId&) override { return new LogSource; }
-};
 
 class LogWinTest : public GroupDbTest, public LogWinOwner {
  protected:

@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -38,6 +37,7 @@
 #include "app/NewsReaderMDIClient.h"
 #include "app/LogList.h"
 #include "app/PaneCommands.h"
+#include "app/e2e/RunApp.h"
 #include "app/support/AppFrameFixture.h"
 #include "messages/windows/OutBoxCommands.h"
 #include "database/articles/ArticleItem.h"
@@ -135,13 +135,7 @@ class MenuWalkTest : public AppFrameTest {
     AppFrameTest::SetUp();
     // The desktop's clipboard, as the program has it.
     InstallClipboardHost(&clipboard_);
-    ParamTable::SetString(kParamServersNewsServer, "127.0.0.1");
-    ParamTable::SetInt(kParamServersNNTPPort, static_cast<std::int16_t>(servers_->NntpPort()));
-    ParamTable::SetString(kParamServersMailServer, "127.0.0.1");
-    ParamTable::SetInt(kParamServersSMTPPort, static_cast<std::int16_t>(servers_->SmtpPort()));
-    ParamTable::SetInt(kParamOnlineRetryConnectAttempts, 0);
-    ParamTable::SetInt(kParamOnlineAutoDisconnect, 0);
-    ParamTable::SetInt(kParamProfileDoAuthorization, 0);
+    UseTestServers(*servers_);
     ParamTable::SetInt(kParamOnlineAutoView, 0);
     ParamTable::SetInt(kParamDebuggingEnableMenu, 1);
     ParamTable::SetInt(kParamDebuggingShowBuild, 2);  // the build that offers the bug report
@@ -164,14 +158,7 @@ class MenuWalkTest : public AppFrameTest {
   }
 
   bool RunUntil(const std::function<bool()>& done, int ms = kNetworkWaitMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-      if (waited.elapsed() > ms) return false;
-      app->IdleAction();
-      QTest::qWait(5);
-    }
-    return true;
+    return RunAppUntil(*app, done, ms);
   }
   bool Settled() { return !app->Tasks().HasPendingTasks(true) && !QApplication::activeModalWidget(); }
 
@@ -427,19 +414,6 @@ class MenuWalkTest : public AppFrameTest {
     for (CommandAction* item : OpenMenus())
       if (item->CommandId() == id) return item;
     return nullptr;
-  }
-  std::vector<CommandAction*> OpenMenus() {
-    std::vector<CommandAction*> items;
-    std::function<void(QMenu*)> walk = [&](QMenu* menu) {
-      emit menu->aboutToShow();
-      for (QAction* a : menu->actions()) {
-        if (auto* c = qobject_cast<CommandAction*>(a)) items.push_back(c);
-        if (a->menu()) walk(a->menu());
-      }
-    };
-    for (QAction* top : Frame().menuBar()->actions())
-      if (top->menu()) walk(top->menu());
-    return items;
   }
 
   std::string typed_;

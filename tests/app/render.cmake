@@ -20,7 +20,8 @@ set_tests_properties(app_render_panes PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=of
 # The real program against the private news server, two browsers open: shots
 # of the main window in <build>/tests/browser_shots.  Not a test: it needs
 # the servers and a display worth looking at, so CI only builds it.
-add_executable(app_render_browsers ${CMAKE_CURRENT_SOURCE_DIR}/app/render_browsers.cpp)
+add_executable(app_render_browsers ${CMAKE_CURRENT_SOURCE_DIR}/app/render_browsers.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/e2e/RunApp.cpp)
 target_link_libraries(app_render_browsers PRIVATE app platform_qt test_servers Qt6::Test)
 target_include_directories(app_render_browsers PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(app_render_browsers PRIVATE RENDER_DIR="${CMAKE_CURRENT_BINARY_DIR}/browser_shots")

@@ -7,7 +7,6 @@
 // and the splash.  Meant to be looked at by eye.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "app/NewsReaderMDIClient.h"
 #include "app/NewsReaderMainWin.h"
 #include "app/SplashScreen.h"
+#include "app/e2e/RunApp.h"
 #include "app/Unbuilt.h"
 #include "database/docview/DocMgr.h"
 #include "database/groups/GroupFile.h"
@@ -68,14 +68,7 @@ class Shots {
   }
 
   bool RunUntil(const std::function<bool()>& done, int ms = kNetworkWaitMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-      if (waited.elapsed() > ms) return false;
-      app_.IdleAction();
-      QTest::qWait(5);
-    }
-    return true;
+    return RunAppUntil(app_, done, ms);
   }
   bool TasksDone() {
     return RunUntil([&] { return !app_.Tasks().HasPendingTasks(true); });
@@ -221,11 +214,7 @@ int main(int argc, char** argv) {
   ScriptedMessageBoxHost boxes;
   ParamTable::Open((home.path() + '/').toLocal8Bit().constData());
   ParamTable::SetInt(kParamTimingSplashTime, 0);
-  ParamTable::SetString(kParamServersNewsServer, "127.0.0.1");
-  ParamTable::SetInt(kParamServersNNTPPort, static_cast<std::int16_t>(servers->NntpPort()));
-  ParamTable::SetInt(kParamOnlineRetryConnectAttempts, 0);
-  ParamTable::SetInt(kParamOnlineAutoDisconnect, 0);
-  ParamTable::SetInt(kParamProfileDoAuthorization, 0);
+  UseTestServers(*servers);
   ParamTable::SetInt(kParamOnlineAutoView, 0);
   SetUnbuiltHook([](const std::string&) {});
   NewsReaderMainWin::SetFirstRunStep([](QWidget*) { return 1; });

@@ -9,6 +9,7 @@
 
 #include "app/LogWin.h"
 #include "app/support/ArticlePaneFixture.h"
+#include "app/support/LogSource.h"
 #include "database/docview/Document.h"
 
 namespace {
@@ -50,17 +51,6 @@ TEST_F(ArticlePaneTest, ShotOfAnArticleWithoutItsBody) {
   Show(0);
   EXPECT_TRUE(Save(*browser, "article_pane_no_body"));
 }
-
-class LogSource : public Document {
- public:
-  void Say(const std::string& text) { NotifyViews(HINT_LOG_LINE, 0, ToHintArg(text)); }
-};
-
-class LogSourceEntry : public DocIndexEntry {
- public:
-  LogSourceEntry() : DocIndexEntry(DOC_TASK_MGR) {}
-  Document* Create(DocMgr&, const DocId&) override { return new LogSource; }
-};
 
 TEST_F(GroupDbTest, ShotOfTheLogWindow) {
   docMgr.Register(std::make_unique<LogSourceEntry>());

@@ -1,8 +1,13 @@
 #include "app/support/AppFrameFixture.h"
 
+#include <QMenu>
+#include <QMenuBar>
+#include <functional>
+
 #include "app/Unbuilt.h"
 #include "foundation/ParamTable.h"
 #include "platform/TickSource.h"
+#include "toolkit/CommandAction.h"
 
 void AppFrameTest::SetUp() {
   SetTickSource(&ticks);
@@ -35,4 +40,18 @@ std::vector<std::string> AppFrameTest::BoxTexts() const {
   std::vector<std::string> texts;
   for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
   return texts;
+}
+
+std::vector<CommandAction*> AppFrameTest::OpenMenus() {
+  std::vector<CommandAction*> items;
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions()) {
+      if (auto* c = qobject_cast<CommandAction*>(a)) items.push_back(c);
+      if (a->menu()) walk(a->menu());
+    }
+  };
+  for (QAction* top : Frame().menuBar()->actions())
+    if (top->menu()) walk(top->menu());
+  return items;
 }

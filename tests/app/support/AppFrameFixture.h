@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/NewsReaderApp.h"
 #include "app/NewsReaderMainWin.h"
@@ -11,6 +13,8 @@
 #include "platform/qt/QtTickSource.h"
 #include "support/ScriptedMessageBoxHost.h"
 #include "support/TempDir.h"
+
+class CommandAction;
 
 class AppFrameTest : public ::testing::Test {
  protected:
@@ -21,6 +25,9 @@ class AppFrameTest : public ::testing::Test {
   void MakeApp();
   NewsReaderMainWin& Frame() { return *app->MainFrame(); }
   std::vector<std::string> BoxTexts() const;
+  // Opens each pop-up of the menu bar as Qt does (aboutToShow, so that the
+  // menus that fill themselves on opening are full), then reads its items.
+  std::vector<CommandAction*> OpenMenus();
 
   TempDir home;
   QtTickSource ticks;
