@@ -85,7 +85,8 @@ void ArticleListPane::OnSettingsChanged(const SetN& changed) {
   static constexpr int kWatched[] = {
       kParamBrowserFollowUpIndent, kParamBrowserMaxNestLevel, kParamColorsBrowserNormalColor,
       kParamColorsBrowserUnreadColor, kParamColorsBrowserSelectedUnreadColor,
-      kParamBrowserNormalFont, kParamBrowserBoldFont, 115, 116};  // 115, 116: the time zone
+      kParamBrowserNormalFont, kParamBrowserBoldFont, kParamTimeZoneMinutesFromGMT,
+      kParamTimeZoneObserveDST};
   if (std::none_of(std::begin(kWatched), std::end(kWatched),
                    [&](int i) { return changed.Contains(static_cast<std::uint32_t>(i)); }))
     return;

@@ -24,7 +24,6 @@ bool Setting(int index) { return ParamTable::GetInt(index) != 0; }
 void ArticleListPane::AddCommands() {
   CommandTable& t = Commands();
   auto rowSelected = [this](CommandEnabler& ce) { CeRowSelected(ce); };
-  auto threadEnabler = [this](CommandEnabler& ce) { ce.Enable(HasSelection()); };
   t.On(CM_VIEW_ITEM, [this](int) { ViewArticle(true); },
        [this](CommandEnabler& ce) {
          ce.SetText(LoadResString(kViewItemText));
@@ -43,8 +42,7 @@ void ArticleListPane::AddCommands() {
     if (PaneHost* host = Host()) host->FocusPane(0);
   });
   for (int id : {CM_EXPAND_THREAD, CM_EXPAND_ALL_THREADS, CM_COLLAPSE_THREAD, CM_COLLAPSE_ALL_THREADS})
-    t.On(id, [this](int command) { RunThreadCommand(command); }, threadEnabler);
-  (void)rowSelected;
+    t.On(id, [this](int command) { RunThreadCommand(command); }, rowSelected);
 }
 
 void ArticleListPane::AddArticleCommands() {
