@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "app/ThreadKeys.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
 #include "toolkit/SafeCall.h"
@@ -82,17 +83,6 @@ void ArticleViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 void ArticleViewer::focusInEvent(QFocusEvent* event) {
   BigEdit::focusInEvent(event);
   GuardedCall([&] { owner_.ViewerFocused(); });
-}
-
-int ArticleViewer::ThreadCommandOfKey(const QKeyEvent& event) {
-  const bool keypad = event.modifiers() & Qt::KeypadModifier;
-  const bool shift = event.modifiers() & Qt::ShiftModifier;
-  const bool ctrlOrAlt = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-  if (ctrlOrAlt) return 0;
-  // Keypad + and - (with Shift: all threads); typed "+" and "-" the thread.
-  if (event.key() == Qt::Key_Plus) return keypad && shift ? CM_EXPAND_ALL_THREADS : CM_EXPAND_THREAD;
-  if (event.key() == Qt::Key_Minus) return keypad && shift ? CM_COLLAPSE_ALL_THREADS : CM_COLLAPSE_THREAD;
-  return 0;
 }
 
 void ArticleViewer::keyPressEvent(QKeyEvent* event) {
