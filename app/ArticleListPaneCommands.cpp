@@ -3,20 +3,18 @@
 // article a row covers) and hands it to one operation of the list.
 #include <QApplication>
 
+#include "app/ArticleCommands.h"
 #include "app/ArticleListBrowser.h"
 #include "app/ArticleListPane.h"
 #include "app/ListPaneServices.h"
 #include "app/PaneCommands.h"
 #include "app/PaneHost.h"
 #include "database/articles/ArticleList.h"
-#include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
 
 namespace {
 constexpr int kViewItemText = 4368;
-constexpr char kMarkAllReadQuestion[] = "Mark all articles in the group read?";
-constexpr char kMarkAllUnreadQuestion[] = "Mark all articles in the group unread?";
 
 bool Setting(int index) { return ParamTable::GetInt(index) != 0; }
 }  // namespace
@@ -161,13 +159,11 @@ void ArticleListPane::CeMarkRead(CommandEnabler& ce) {
 void ArticleListPane::CeMarkAllRead(CommandEnabler& ce) { ce.Enable(HasSelection()); }
 
 void ArticleListPane::MarkAllRead() {
-  if (listView_->HasGroup() && ConfirmAction(kParamConfirmMarkAllRead, kMarkAllReadQuestion))
-    listView_->List()->SetAllRead(true);
+  if (listView_->HasGroup()) ConfirmSetAllRead(*listView_->List(), true);
 }
 
 void ArticleListPane::MarkAllUnread() {
-  if (listView_->HasGroup() && ConfirmAction(kParamConfirmMarkAllRead, kMarkAllUnreadQuestion))
-    listView_->List()->SetAllRead(false);
+  if (listView_->HasGroup()) ConfirmSetAllRead(*listView_->List(), false);
 }
 
 void ArticleListPane::SkipToNextUnreadGroup() {
