@@ -7,6 +7,7 @@
 #include "app/ThreadKeys.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
+#include "messages/windows/MsgEdit.h"
 #include "toolkit/SafeCall.h"
 
 ArticleViewer::ArticleViewer(QWidget* parent, ArticleViewerOwner& owner)
@@ -16,13 +17,10 @@ ArticleViewer::ArticleViewer(QWidget* parent, ArticleViewerOwner& owner)
       fixedFont_(ParamTable::GetInt(kParamArticleUseFixedFont) != 0 ? 1 : 0) {}
 
 BigEdit::Appearance ArticleViewer::SettingsAppearance(bool fixedFont) {
-  Appearance look;
+  // The composition window's look, but a received article has no wrap column
+  // of ours: it wraps at the window's edge.
+  Appearance look = MsgEdit::AppearanceFromSettings(fixedFont);
   look.wrapColumn = 0;
-  look.tabSpacing = ParamTable::GetInt(kParamArticleTabSpacing);
-  look.font = ParamTable::GetArticleFont(fixedFont);
-  look.normalColour = ParamTable::GetColor(kParamColorsArticleNormalColor);
-  look.quotedColour = ParamTable::GetColor(kParamColorsArticleQuotedColor);
-  look.quoteMarkers = ParamTable::GetString(kParamArticleQuotedTextMarkers);
   return look;
 }
 
