@@ -1,7 +1,6 @@
 #pragma once
-// ArticleListBrowser: the list control of the article list pane.  Keypad +
-// and - expand and collapse the caret's thread (with Shift every thread),
-// and so do the typed characters "+" and "-".
+// ArticleListBrowser: the list control of the article list pane; its thread
+// keys (ThreadKeys.h) expand and collapse the caret's thread.
 #include "toolkit/ListBrowser.h"
 
 class ArticleListPane;
@@ -14,8 +13,5 @@ class ArticleListBrowser : public ListBrowser {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The thread command of the key, 0 for none.
-  static int ThreadCommandOf(const QKeyEvent& event);
-
   ArticleListPane* pane_;
 };

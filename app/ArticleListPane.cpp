@@ -85,7 +85,8 @@ void ArticleListPane::OnSettingsChanged(const SetN& changed) {
   static constexpr int kWatched[] = {
       kParamBrowserFollowUpIndent, kParamBrowserMaxNestLevel, kParamColorsBrowserNormalColor,
       kParamColorsBrowserUnreadColor, kParamColorsBrowserSelectedUnreadColor,
-      kParamBrowserNormalFont, kParamBrowserBoldFont, 115, 116};  // 115, 116: the time zone
+      kParamBrowserNormalFont, kParamBrowserBoldFont, kParamTimeZoneMinutesFromGMT,
+      kParamTimeZoneObserveDST};
   if (std::none_of(std::begin(kWatched), std::end(kWatched),
                    [&](int i) { return changed.Contains(static_cast<std::uint32_t>(i)); }))
     return;
@@ -356,11 +357,13 @@ bool ArticleListPane::CanFind() { return listView_->GetCount() > 0; }
 bool ArticleListPane::FindNext(bool fromTop, const std::string& text) {
   ArticleList* list = listView_->List();
   if (!list) return false;
+  // The search goes on from the row after the caret's.
   std::int32_t start = 0;
   if (!fromTop && Caret() >= 0) {
-    std::int32_t first = 0;
-    listView_->RowRange(Caret() + 1, first, start);
-    start = Caret() + 1 < listView_->GetCount() ? first : list->GetCount();
+    const std::int32_t next = Caret() + 1;
+    if (next >= listView_->GetCount()) return false;
+    std::int32_t end = 0;
+    listView_->RowRange(next, start, end);
   }
   if (start >= list->GetCount()) return false;
   std::int32_t hit = -1;

@@ -3,20 +3,18 @@
 // article a row covers) and hands it to one operation of the list.
 #include <QApplication>
 
+#include "app/ArticleCommands.h"
 #include "app/ArticleListBrowser.h"
 #include "app/ArticleListPane.h"
 #include "app/ListPaneServices.h"
 #include "app/PaneCommands.h"
 #include "app/PaneHost.h"
 #include "database/articles/ArticleList.h"
-#include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
 
 namespace {
 constexpr int kViewItemText = 4368;
-constexpr char kMarkAllReadQuestion[] = "Mark all articles in the group read?";
-constexpr char kMarkAllUnreadQuestion[] = "Mark all articles in the group unread?";
 
 bool Setting(int index) { return ParamTable::GetInt(index) != 0; }
 }  // namespace
@@ -24,7 +22,6 @@ bool Setting(int index) { return ParamTable::GetInt(index) != 0; }
 void ArticleListPane::AddCommands() {
   CommandTable& t = Commands();
   auto rowSelected = [this](CommandEnabler& ce) { CeRowSelected(ce); };
-  auto threadEnabler = [this](CommandEnabler& ce) { ce.Enable(HasSelection()); };
   t.On(CM_VIEW_ITEM, [this](int) { ViewArticle(true); },
        [this](CommandEnabler& ce) {
          ce.SetText(LoadResString(kViewItemText));
@@ -43,8 +40,7 @@ void ArticleListPane::AddCommands() {
     if (PaneHost* host = Host()) host->FocusPane(0);
   });
   for (int id : {CM_EXPAND_THREAD, CM_EXPAND_ALL_THREADS, CM_COLLAPSE_THREAD, CM_COLLAPSE_ALL_THREADS})
-    t.On(id, [this](int command) { RunThreadCommand(command); }, threadEnabler);
-  (void)rowSelected;
+    t.On(id, [this](int command) { RunThreadCommand(command); }, rowSelected);
 }
 
 void ArticleListPane::AddArticleCommands() {
@@ -163,13 +159,11 @@ void ArticleListPane::CeMarkRead(CommandEnabler& ce) {
 void ArticleListPane::CeMarkAllRead(CommandEnabler& ce) { ce.Enable(HasSelection()); }
 
 void ArticleListPane::MarkAllRead() {
-  if (listView_->HasGroup() && ConfirmAction(kParamConfirmMarkAllRead, kMarkAllReadQuestion))
-    listView_->List()->SetAllRead(true);
+  if (listView_->HasGroup()) ConfirmSetAllRead(*listView_->List(), true);
 }
 
 void ArticleListPane::MarkAllUnread() {
-  if (listView_->HasGroup() && ConfirmAction(kParamConfirmMarkAllRead, kMarkAllUnreadQuestion))
-    listView_->List()->SetAllRead(false);
+  if (listView_->HasGroup()) ConfirmSetAllRead(*listView_->List(), false);
 }
 
 void ArticleListPane::SkipToNextUnreadGroup() {

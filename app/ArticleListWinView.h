@@ -50,7 +50,6 @@ class ArticleListWinView : public ArticleListView, public ListIterator {
   SetN RowArticles(const SetN& rows) const { return rows_.RowsToArticles(rows); }
   // Every article the rows of the set cover.
   SetN AllArticles(const SetN& rows) const;
-  // Whether the row is the last of its thread.
   // Whether the row's first article is the last of its thread.
   bool IsLastOfThread(std::int32_t row);
 

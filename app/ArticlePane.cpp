@@ -221,9 +221,13 @@ bool ArticlePane::NeedsBody() const {
   return HasNoBody() || (article->GetState() == kItemBodyStored && !article->HasBody());
 }
 
-void ArticlePane::ShowAt(std::int32_t index) {
+void ArticlePane::ShowAt(std::int32_t index, bool view) {
   ArticleList* list = List();
-  if (list) ShowArticle(list->MakeArticleDocId(index));
+  if (!list) return;
+  const DocId listId = list->GetDocId();
+  ShowArticle(list->MakeArticleDocId(index));
+  if (view) ViewArticle(false);
+  if (PaneHost* host = Host()) host->MoveInArticleList(listId, index);
 }
 
 bool ArticlePane::HasNeighbour(int step) const {
@@ -237,11 +241,7 @@ void ArticlePane::MoveBy(int step) {
     QApplication::beep();
     return;
   }
-  ArticleList* list = List();
-  const DocId listId = list->GetDocId();
-  const std::int32_t index = Index() + step;
-  ShowAt(index);
-  if (PaneHost* host = Host()) host->MoveInArticleList(listId, index);
+  ShowAt(Index() + step, false);
 }
 
 void ArticlePane::NextUnread(bool view, bool skipThread) {
@@ -251,10 +251,7 @@ void ArticlePane::NextUnread(bool view, bool skipThread) {
     if (PaneHost* host = Host()) host->OpenNextUnread(false);
     return;
   }
-  const DocId listId = list->GetDocId();
-  ShowAt(found);
-  if (view) ViewArticle(false);
-  if (PaneHost* host = Host()) host->MoveInArticleList(listId, found);
+  ShowAt(found, view);
 }
 
 void ArticlePane::NextUnreadInThread(bool view) {
@@ -270,8 +267,5 @@ void ArticlePane::NextUnreadInThread(bool view) {
     if (PaneHost* host = Host()) host->FocusArticleList();
     return;
   }
-  const DocId listId = list->GetDocId();
-  ShowAt(found);
-  if (view) ViewArticle(false);
-  if (PaneHost* host = Host()) host->MoveInArticleList(listId, found);
+  ShowAt(found, view);
 }

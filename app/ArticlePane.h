@@ -100,7 +100,9 @@ class ArticlePane : public Pane,
   std::string StatusText(const struct ArticleItem& item);
 
   // Navigation.
-  void ShowAt(std::int32_t index);
+  // Shows the list's article at index, viewing it when view; the article
+  // list's caret follows.
+  void ShowAt(std::int32_t index, bool view);
   void MoveBy(int step);
   bool HasNeighbour(int step) const;
   void NextUnread(bool view, bool skipThread);

@@ -6,7 +6,6 @@
 #include "app/ListPaneServices.h"
 #include "database/articles/Article.h"
 #include "database/articles/CountedSet.h"
-#include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 
 namespace {
@@ -113,13 +112,7 @@ void ArticlePane::CeMarkAllUnread(CommandEnabler& ce) { CeMarkRead(ce); }
 void ArticlePane::CeMarkAllGroupsRead(CommandEnabler& ce) { ce.Enable(false); }
 
 void ArticlePane::SetAllRead(bool read) {
-  ArticleList* list = List();
-  if (!list) return;
-  if (!ConfirmAction(kParamConfirmMarkAllRead, read ? "Mark all articles in the group read?"
-                                                    : "Mark all articles in the group unread?")) {
-    return;
-  }
-  list->SetAllRead(read);
+  if (ArticleList* list = List()) ConfirmSetAllRead(*list, read);
 }
 void ArticlePane::MarkAllRead() { SetAllRead(true); }
 void ArticlePane::MarkAllUnread() { SetAllRead(false); }

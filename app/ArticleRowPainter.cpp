@@ -12,8 +12,8 @@
 #include "foundation/AbsDate.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TimeZone.h"
-#include "platform/Color.h"
 #include "platform/qt/AnsiText.h"
+#include "toolkit/StyleFont.h"
 
 namespace {
 constexpr int kStateCounts[] = {1, 2, 1, 4, 2};
@@ -24,8 +24,6 @@ constexpr int kPictures[] = {
     20545, 20546, 20700, 20701, 20547, 20548, 20549, 20550,  // body states
     20559, 20560, 20561, 20562,                         // collapsed, expanded thread
 };
-
-QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 int Baseline(QPainter& dc, const ListRow& row, int offset) {
   return row.rect.top() + offset + dc.fontMetrics().ascent();
@@ -39,9 +37,10 @@ ArticleRowPainter::ArticleRowPainter(ArticleListWinView& rows)
 
 void ArticleRowPainter::ReadSettings() {
   indentPixels_ = -1;
-  normalColor_ = ToQColor(ParamTable::GetColor(kParamColorsBrowserNormalColor));
-  unreadColor_ = ToQColor(ParamTable::GetColor(kParamColorsBrowserUnreadColor));
-  selectedUnreadColor_ = ToQColor(ParamTable::GetColor(kParamColorsBrowserSelectedUnreadColor));
+  normalColor_ = QColorFromTColor(ParamTable::GetColor(kParamColorsBrowserNormalColor));
+  unreadColor_ = QColorFromTColor(ParamTable::GetColor(kParamColorsBrowserUnreadColor));
+  selectedUnreadColor_ =
+      QColorFromTColor(ParamTable::GetColor(kParamColorsBrowserSelectedUnreadColor));
 }
 
 int ArticleRowPainter::MinStatusWidth() const {

@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "app/ThreadKeys.h"
 #include "foundation/ParamTable.h"
 #include "foundation/SetN.h"
+#include "messages/windows/MsgEdit.h"
 #include "toolkit/SafeCall.h"
 
 ArticleViewer::ArticleViewer(QWidget* parent, ArticleViewerOwner& owner)
@@ -15,13 +17,10 @@ ArticleViewer::ArticleViewer(QWidget* parent, ArticleViewerOwner& owner)
       fixedFont_(ParamTable::GetInt(kParamArticleUseFixedFont) != 0 ? 1 : 0) {}
 
 BigEdit::Appearance ArticleViewer::SettingsAppearance(bool fixedFont) {
-  Appearance look;
+  // The composition window's look, but a received article has no wrap column
+  // of ours: it wraps at the window's edge.
+  Appearance look = MsgEdit::AppearanceFromSettings(fixedFont);
   look.wrapColumn = 0;
-  look.tabSpacing = ParamTable::GetInt(kParamArticleTabSpacing);
-  look.font = ParamTable::GetArticleFont(fixedFont);
-  look.normalColour = ParamTable::GetColor(kParamColorsArticleNormalColor);
-  look.quotedColour = ParamTable::GetColor(kParamColorsArticleQuotedColor);
-  look.quoteMarkers = ParamTable::GetString(kParamArticleQuotedTextMarkers);
   return look;
 }
 
@@ -82,17 +81,6 @@ void ArticleViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 void ArticleViewer::focusInEvent(QFocusEvent* event) {
   BigEdit::focusInEvent(event);
   GuardedCall([&] { owner_.ViewerFocused(); });
-}
-
-int ArticleViewer::ThreadCommandOfKey(const QKeyEvent& event) {
-  const bool keypad = event.modifiers() & Qt::KeypadModifier;
-  const bool shift = event.modifiers() & Qt::ShiftModifier;
-  const bool ctrlOrAlt = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-  if (ctrlOrAlt) return 0;
-  // Keypad + and - (with Shift: all threads); typed "+" and "-" the thread.
-  if (event.key() == Qt::Key_Plus) return keypad && shift ? CM_EXPAND_ALL_THREADS : CM_EXPAND_THREAD;
-  if (event.key() == Qt::Key_Minus) return keypad && shift ? CM_COLLAPSE_ALL_THREADS : CM_COLLAPSE_THREAD;
-  return 0;
 }
 
 void ArticleViewer::keyPressEvent(QKeyEvent* event) {

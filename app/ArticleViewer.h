@@ -48,9 +48,6 @@ class ArticleViewer : public BigEdit {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The thread command of a key, 0 for none.
-  static int ThreadCommandOfKey(const QKeyEvent& event);
-
   ArticleViewerOwner& owner_;
   std::uint16_t fixedFont_;
 };

@@ -75,12 +75,7 @@ BrowseWin::BrowseWin(QMdiArea* area, const BrowserPaneFactory& factory) : area_(
 
 BrowseWin::~BrowseWin() {
   if (browserCount() > 0) --browserCount();
-  // The workspace still lists this window while it goes.
-  if (area_) {
-    for (QMdiSubWindow* w : area_->subWindowList())
-      if (auto* b = dynamic_cast<BrowseWin*>(w); b && b != this)
-        if (QAction* close = b->CloseItem()) close->setEnabled(browserCount() >= 2);
-  }
+  if (area_) UpdateCloseItems(area_);
 }
 
 void BrowseWin::ApplyStoredPlacement(bool maximizedNeighbour, bool firstChild) {

@@ -19,6 +19,7 @@
 #include "foundation/ScopeObjects.h"
 #include "foundation/TextHelpers.h"
 #include "platform/qt/AnsiText.h"
+#include "platform/qt/QtRedrawWindow.h"
 #include "toolkit/SafeCall.h"
 
 namespace {
@@ -28,20 +29,6 @@ int PrimaryScreenWidth() {
 }
 
 bool AutoOpen() { return ParamTable::GetInt(kParamViewAutoOpenMode) != 0; }
-
-// Keeps the widget from painting while its children move, then repaints it.
-class UpdatesOff {
- public:
-  explicit UpdatesOff(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
-  ~UpdatesOff() {
-    w_->setUpdatesEnabled(was_);
-    if (was_) w_->update();
-  }
-
- private:
-  QWidget* w_;
-  bool was_;
-};
 }  // namespace
 
 BrowseWinClient::BrowseWinClient(QWidget* parent, QSize mdiClient, const BrowserPaneFactory& factory,
@@ -113,7 +100,8 @@ void BrowseWinClient::ApplyArrangement() {
 }
 
 void BrowseWinClient::Relayout() {
-  UpdatesOff hold(this);
+  QtRedrawWindow window(this);
+  WinUpdater hold(window);
   PlaceChildren();
 }
 
@@ -153,11 +141,8 @@ void BrowseWinClient::TellPanesLayoutState() {
 }
 
 void BrowseWinClient::CmZoomWindow() {
-  {
-    UpdatesOff hold(this);
-    zoomed_ = !zoomed_;
-    PlaceChildren();
-  }
+  zoomed_ = !zoomed_;
+  Relayout();
   if (zoomed_) tabs_->repaint();
   TellPanesLayoutState();
 }
@@ -184,10 +169,7 @@ bool BrowseWinClient::ChangeActivePane(Pane* pane) {
   if (pane == activePane_ || PaneIndex(pane) < 0) return false;
   tabs_->Select(PaneIndex(pane));
   activePane_ = pane;
-  if (zoomed_) {
-    UpdatesOff hold(this);
-    PlaceChildren();
-  }
+  if (zoomed_) Relayout();
   return true;
 }
 

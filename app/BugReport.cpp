@@ -3,21 +3,13 @@
 #include "app/AppServices.h"
 #include "foundation/IniAccess.h"
 #include "foundation/MessageBox.h"
+#include "foundation/TextHelpers.h"
 #include "platform/MessageBoxHost.h"
 
-namespace {
-std::string Trimmed(const std::string& text) {
-  const char* blanks = " \t";
-  std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-}  // namespace
-
-std::string BugReportRecipient() { return Trimmed(IniReadString(kBugReportSection, kBugReportKey, "")); }
+std::string BugReportRecipient() { return TrimString(IniReadString(kBugReportSection, kBugReportKey, "")); }
 
 void SetBugReportRecipient(const std::string& address) {
-  IniWriteString(kBugReportSection, kBugReportKey, Trimmed(address).c_str());
+  IniWriteString(kBugReportSection, kBugReportKey, TrimString(address).c_str());
 }
 
 void ComposeBugReport() {

@@ -16,10 +16,10 @@
 #include "foundation/MessageBox.h"
 #include "foundation/ParamTable.h"
 #include "foundation/TextHelpers.h"
-#include "platform/Color.h"
 #include "platform/qt/AnsiText.h"
 #include "toolkit/HeaderWin.h"
 #include "toolkit/ListBrowser.h"
+#include "toolkit/StyleFont.h"
 
 namespace {
 constexpr int kStateCounts[] = {1, 1, 1};
@@ -27,8 +27,6 @@ constexpr int kPictures[] = {20539, 20540, 20557, 20558, 20543, 20544};
 constexpr int kListCommands[] = {CM_SHOW_ALL_GROUPS, CM_SHOW_SUBSCRIBED_GROUPS, CM_SHOW_NEW_GROUPS};
 constexpr int kViewItemText = 4370;
 constexpr int kFindCaption = 4378, kNotFoundFormat = 4274, kFindLimit = 255;
-
-QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 int InitialList() {
   GroupFileView groups(GetDocMgr());
@@ -43,7 +41,7 @@ CabinetPane::CabinetPane(QWidget* parent)
       frameWidth_(kFrameThickness),
       showUid_(ParamTable::GetInt(kParamDebuggingShowUID) != 0),
       iconRow_(kStateCounts, kPictures),
-      textColor_(ToQColor(ParamTable::GetColor(kParamColorsBrowserNormalColor))) {
+      textColor_(QColorFromTColor(ParamTable::GetColor(kParamColorsBrowserNormalColor))) {
   shownList_ = InitialList();
   listBrowser_ = new ListBrowser(this, &ViewOf(shownList_), this);
   headerWin_ = new HeaderWin(this, listBrowser_, this, 1, true, true);
@@ -96,7 +94,7 @@ void CabinetPane::OnSettingsChanged(const SetN& changed) {
   if (!changed.Contains(kParamColorsBrowserNormalColor) &&
       !changed.Contains(kParamBrowserNormalFont))
     return;
-  textColor_ = ToQColor(ParamTable::GetColor(kParamColorsBrowserNormalColor));
+  textColor_ = QColorFromTColor(ParamTable::GetColor(kParamColorsBrowserNormalColor));
   listBrowser_->RecalcRowHeight();
   avgCharWidth_ = std::max(1, QFontMetrics(NormalFont()).averageCharWidth());
   listBrowser_->viewport()->update();

@@ -9,6 +9,7 @@
 #include "app/ArticleListPane.h"
 #include "app/ArticleRowPainter.h"
 #include "app/PaneCommands.h"
+#include "app/ThreadKeys.h"
 #include "database/articles/ArticleList.h"
 #include "database/docview/ChangeList.h"
 #include "foundation/IniAccess.h"
@@ -79,6 +80,35 @@ TEST_F(ArticleListPaneTest, ACollapsedThreadIsOneRowThatPlusAndMinusUnfoldAndFol
   pane->Browser().SetCaret(1, false);
   Key(Qt::Key_Minus, Qt::NoModifier, "-");
   EXPECT_EQ(Rows().GetCount(), 3);
+}
+
+// The list and the article text read their thread keys alike: the keypad
+// keys by key (Shift for every thread), the main keyboard by the character
+// typed, and a typed character with Ctrl or Alt is a shortcut.
+TEST(ThreadKeys, KeypadKeysByKeyTypedCharactersByText) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+    int command;
+  } cases[] = {
+      {Qt::Key_Plus, Qt::KeypadModifier, "+", CM_EXPAND_THREAD},
+      {Qt::Key_Plus, Qt::KeypadModifier | Qt::ShiftModifier, "+", CM_EXPAND_ALL_THREADS},
+      {Qt::Key_Minus, Qt::KeypadModifier, "", CM_COLLAPSE_THREAD},
+      {Qt::Key_Minus, Qt::KeypadModifier | Qt::ShiftModifier, "-", CM_COLLAPSE_ALL_THREADS},
+      {Qt::Key_Plus, Qt::ShiftModifier, "+", CM_EXPAND_THREAD},
+      {Qt::Key_Minus, Qt::NoModifier, "-", CM_COLLAPSE_THREAD},
+      {Qt::Key_unknown, Qt::NoModifier, "+", CM_EXPAND_THREAD},
+      {Qt::Key_Plus, Qt::NoModifier, "", 0},
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "+", 0},
+      {Qt::Key_Minus, Qt::AltModifier, "-", 0},
+      {Qt::Key_Equal, Qt::NoModifier, "=", 0},
+  };
+  for (const Case& c : cases) {
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+    EXPECT_EQ(ThreadCommandOfKey(event), c.command)
+        << "key " << c.key << " text \"" << c.text << "\" modifiers " << c.mods.toInt();
+  }
 }
 
 // Expanding or collapsing all threads is one renumbering of the rows, not
