@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string_view>
 
 #include "database/store/StreamFile.h"
 #include "database/text/TextBufStream.h"
@@ -14,13 +15,9 @@ namespace {
 
 // Whether `name` is a beginning of `whole` (at least one character), case
 // ignored.
-bool IsBeginningOf(const std::string& name, const char* whole) {
-  const std::string w(whole);
-  if (name.empty() || name.size() > w.size()) return false;
-  for (std::size_t k = 0; k < name.size(); ++k)
-    if (AnsiLower(static_cast<unsigned char>(name[k])) != AnsiLower(static_cast<unsigned char>(w[k])))
-      return false;
-  return true;
+bool IsBeginningOf(std::string_view name, std::string_view whole) {
+  return !name.empty() && name.size() <= whole.size() &&
+         CompareAnsiNoCase(name, whole.substr(0, name.size())) == 0;
 }
 
 std::string NamedValue(const std::string& name, const IntroductionSource& source) {
