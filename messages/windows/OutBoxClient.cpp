@@ -46,6 +46,10 @@ OutBoxClient::DateFormatSource& DateSource() {
   return source;
 }
 
+DateFmtSpec CurrentDateFormat() {
+  return DateSource() ? DateSource()() : DateFmtSpec::Parse(std::string());
+}
+
 }  // namespace
 
 std::array<int, 2> OutBoxClient::StateIcons(const OutBoxItem& item) {
@@ -86,7 +90,7 @@ OutBoxClient::OutBoxClient(QWidget* parent)
   setFocusProxy(list_);
   list_->installEventFilter(this);
 
-  dateFormat_ = DateSource() ? DateSource()() : DateFmtSpec::Parse(std::string());
+  dateFormat_ = CurrentDateFormat();
   LoadColours();
   AddCommands();
   AddAccelerators();
@@ -146,7 +150,7 @@ void OutBoxClient::SettingsChanged(const SetN& changed) {
 }
 
 void OutBoxClient::IntlChanged() {
-  dateFormat_ = DateSource() ? DateSource()() : DateFmtSpec::Parse(std::string());
+  dateFormat_ = CurrentDateFormat();
   list_->viewport()->update();
 }
 
