@@ -190,12 +190,7 @@ void OutBoxClient::ShowPopupMenu(const QPoint& listPoint) {
   // The menu asks the chain from the list, which has the focus now.
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const MenuDescription description = MenuDescription::Load(kOutBoxPopupMenuId);
-  const MenuItemDescription& popup = description.TopLevel().at(0);
-  menu->setTitle(FromAnsi(popup.text));
-  MenuDescription::AddItems(menu, popup.children);
-  for (QAction* action : menu->actions())
-    if (auto* command = dynamic_cast<CommandAction*>(action)) command->SetOriginWindow(list_);
+  MenuDescription::FillContextMenu(menu, kOutBoxPopupMenuId, list_);
   BindMenuCommands(menu);
   gPopup = menu;
   menu->popup(list_->viewport()->mapToGlobal(listPoint));
