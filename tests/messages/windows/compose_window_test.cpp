@@ -131,6 +131,22 @@ TEST_F(ComposeWindowTest, SendLaterQueuesAndSendNowStartsTheTasks) {
   EXPECT_EQ(Value(StoredFields(1), kFieldTo), "author@example.com");
 }
 
+// An e-mail copy needs an address: blanks in the article's To or Cc ask for
+// no mail server and mark no copy to send.
+TEST_F(ComposeWindowTest, BlankCopyAddressesSendNoMail) {
+  MsgWin* win = Open(false, Article("Posted only"));
+  QTest::keyClicks(win->Client().ItemAs<QComboBox>(kComposeEmailTo)->lineEdit(), "   ");
+  Click(win, kComposeAllFields);
+  win->Client().ItemAs<QListWidget>(kComposeFieldList)->setCurrentRow(0);  // Cc
+  QApplication::processEvents();
+  QTest::keyClicks(Edit(win, kComposeValue), "  ");
+  Click(win, kComposeSendNow);
+  ASSERT_EQ(Box().GetCount(), 1);
+  EXPECT_EQ(windows_.checks, (std::vector<std::string>{"news"}));
+  EXPECT_EQ(windows_.tasks, (std::vector<std::string>{"post 0"}));
+  EXPECT_EQ(Flags(0) & kOutBoxMailCopy, 0);
+}
+
 TEST_F(ComposeWindowTest, RefusedServerSettingsStoreNothing) {
   windows_.newsServerSet = false;
   MsgWin* win = Open(false, Article("No server"));
