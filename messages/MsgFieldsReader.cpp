@@ -1,9 +1,9 @@
 #include "messages/MsgFieldsReader.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string_view>
 
-#include "database/store/StreamFile.h"
+#include "database/store/StreamStore.h"
 #include "database/text/TextBufStream.h"
 #include "foundation/AnsiCase.h"
 #include "foundation/ParamTable.h"
@@ -14,13 +14,9 @@ namespace {
 
 // Whether `name` is a beginning of `whole` (at least one character), case
 // ignored.
-bool IsBeginningOf(const std::string& name, const char* whole) {
-  const std::string w(whole);
-  if (name.empty() || name.size() > w.size()) return false;
-  for (std::size_t k = 0; k < name.size(); ++k)
-    if (AnsiLower(static_cast<unsigned char>(name[k])) != AnsiLower(static_cast<unsigned char>(w[k])))
-      return false;
-  return true;
+bool IsBeginningOf(std::string_view name, std::string_view whole) {
+  return !name.empty() && name.size() <= whole.size() &&
+         CompareAnsiNoCase(name, whole.substr(0, name.size())) == 0;
 }
 
 std::string NamedValue(const std::string& name, const IntroductionSource& source) {
@@ -81,18 +77,8 @@ MsgFieldsReader::MsgFieldsReader(MsgFields& source, TextBuf& text, const Article
 
 void MsgFieldsReader::Receive(IStreamFile* stream, std::int32_t length) {
   if (!stream || length <= 0) return;
-  std::string stored;
-  stored.reserve(static_cast<std::size_t>(length));
-  char buffer[4096];
-  for (std::int32_t left = length; left > 0;) {
-    const auto want = static_cast<std::uint16_t>(std::min<std::int32_t>(left, sizeof buffer));
-    const std::uint16_t got = stream->Read(buffer, want);
-    if (got == 0) break;
-    stored.append(buffer, got);
-    left -= got;
-  }
-  std::istringstream in(stored);
-  ReadArticle(in, static_cast<std::int32_t>(stored.size()));
+  IStreamStore in(*stream);
+  ReadArticle(in, length);
 }
 
 void MsgFieldsReader::ReadArticle(std::istream& stream, std::int32_t length) {

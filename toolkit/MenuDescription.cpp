@@ -160,6 +160,15 @@ void MenuDescription::AddItems(QMenu* menu, const std::vector<MenuItemDescriptio
   }
 }
 
+void MenuDescription::FillContextMenu(QMenu* menu, int resourceId, QWidget* origin) {
+  const MenuDescription description = Load(resourceId);
+  const MenuItemDescription& popup = description.TopLevel().at(0);
+  menu->setTitle(FromAnsi(popup.text));
+  AddItems(menu, popup.children);
+  for (QAction* action : menu->actions())
+    if (auto* command = dynamic_cast<CommandAction*>(action)) command->SetOriginWindow(origin);
+}
+
 void ParseAcceleratorTable(const std::string& text, AcceleratorTable& table) {
   std::istringstream in(text);
   std::string raw;

@@ -17,6 +17,7 @@ class AcceleratorTable;
 class QMenu;
 class QMenuBar;
 class QObject;
+class QWidget;
 
 struct MenuItemDescription {
   enum Kind { kItem, kSeparator, kPopup };
@@ -41,6 +42,9 @@ class MenuDescription {
   std::vector<QMenu*> AddTo(QMenuBar* bar) const;
   // Adds the items of the pop-up list to the menu.
   static void AddItems(QMenu* menu, const std::vector<MenuItemDescription>& items);
+  // Fills a context menu from the first pop-up of the resource's menu: its
+  // title and items, their commands asked of the chain from `origin`.
+  static void FillContextMenu(QMenu* menu, int resourceId, QWidget* origin);
 
  private:
   std::vector<MenuItemDescription> top_;

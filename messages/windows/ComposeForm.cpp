@@ -5,16 +5,16 @@
 namespace {
 
 constexpr ComposeField kMailFields[] = {
-    {kFieldTo, 115, false, false, true, false},
-    {kFieldSubject, 101, false, false, false, false},
-    {kFieldXAttachment, 135, true, false, false, false},
+    {kFieldTo, 115, false, true, false},
+    {kFieldSubject, 101, false, false, false},
+    {kFieldXAttachment, 135, false, false, false},
 };
 
 constexpr ComposeField kNewsFields[] = {
-    {kFieldNewsgroups, 103, false, false, false, false},
-    {kFieldSubject, 101, false, false, false, false},
-    {kFieldTo, 117, false, true, true, true},
-    {kFieldXAttachment, 135, true, false, false, false},
+    {kFieldNewsgroups, 103, false, false, false},
+    {kFieldSubject, 101, false, false, false},
+    {kFieldTo, 117, true, true, true},
+    {kFieldXAttachment, 135, false, false, false},
 };
 
 constexpr ComposeRow kMailRows[] = {

@@ -6,7 +6,6 @@
 struct ComposeField {
   std::uint16_t field;
   int control;
-  bool browse;    // a browse button with id control + 1
   bool combo;     // a combo box instead of an edit
   bool address;   // checked as an address list
   bool mailCopy;  // not empty: the article also goes by mail

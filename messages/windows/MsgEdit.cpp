@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 
 #include "foundation/ParamTable.h"
-#include "toolkit/CommandAction.h"
 #include "toolkit/MenuDescription.h"
 
 MsgEdit::MsgEdit(QWidget* parent, bool wordWrap, bool fixedFont)
@@ -32,8 +31,6 @@ void MsgEdit::mousePressEvent(QMouseEvent* event) {
 
 void MsgEdit::ShowPopupMenu(const QPoint& global) {
   QMenu menu(this);
-  MenuDescription::AddItems(&menu, MenuDescription::Load(kPopupMenuId).TopLevel().at(0).children);
-  for (QAction* action : menu.actions())
-    if (auto* command = dynamic_cast<CommandAction*>(action)) command->SetOriginWindow(window());
+  MenuDescription::FillContextMenu(&menu, kPopupMenuId, window());
   menu.exec(global);
 }

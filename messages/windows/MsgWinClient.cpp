@@ -397,7 +397,7 @@ std::string MsgWinClient::FieldText(const ComposeField& f) const {
   return MsgFields::OneLineValue(f.combo ? emailTo_->GetText() : GetDlgItemString(f.control));
 }
 
-bool MsgWinClient::StoreFieldControls(bool validate, bool& mailCopy) {
+bool MsgWinClient::StoreFieldControls(bool validate) {
   for (int k = 0; k < form_.fieldCount; ++k) {
     const ComposeField& f = form_.fields[k];
     const std::string text = FieldText(f);
@@ -406,12 +406,11 @@ bool MsgWinClient::StoreFieldControls(bool validate, bool& mailCopy) {
       return false;
     }
     fields_->Set(f.field, text);
-    if (f.mailCopy && !text.empty()) mailCopy = true;
   }
   return true;
 }
 
-bool MsgWinClient::StoreRows(bool validate, bool& mailCopy) {
+bool MsgWinClient::StoreRows(bool validate) {
   for (int listed = 0; listed < kMaxComposeRows && listRows_[listed] >= 0; ++listed) {
     const int r = listRows_[listed];
     const ComposeRow& row = form_.rows[r];
@@ -426,7 +425,6 @@ bool MsgWinClient::StoreRows(bool validate, bool& mailCopy) {
       fields_->Remove(row.field);
     else
       fields_->Set(row.field, values_[r]);
-    if (row.mailCopy && !values_[r].empty()) mailCopy = true;
   }
   return true;
 }
@@ -447,11 +445,12 @@ bool MsgWinClient::StoreMessage(std::uint16_t action) {
   UpdateSendButtons();
   StoreValueEdit();
   const bool validate = ParamTable::GetInt(kParamMessageValidateAddresses) && action != SAVE_KEEP;
-  bool mailCopy = false;
-  bool stored = StoreFieldControls(validate, mailCopy) && StoreRows(validate, mailCopy);
+  bool stored = StoreFieldControls(validate) && StoreRows(validate);
   if (stored) {
     StoreSignature();
-    stored = view_->SaveMessage(form_.isMail, mailCopy, action, IsModified(), *fields_, *text_) == 1;
+    // The copy goes by mail exactly when Send Now asked for a mail server.
+    stored = view_->SaveMessage(form_.isMail, NeedsMailToo(), action, IsModified(), *fields_,
+                                *text_) == 1;
   }
   storing_ = false;
   UpdateSendButtons();

@@ -104,8 +104,8 @@ class MsgWinClient : public FDialog, public CommandTarget {
   void CmToggleWordWrap();
   void CmToggleFixedFont();
   bool CheckField(std::uint16_t field, const std::string& value);
-  bool StoreFieldControls(bool validate, bool& mailCopy);
-  bool StoreRows(bool validate, bool& mailCopy);
+  bool StoreFieldControls(bool validate);
+  bool StoreRows(bool validate);
   void StoreSignature();
   bool NeedsMailToo() const;
   std::string FieldText(const ComposeField& f) const;

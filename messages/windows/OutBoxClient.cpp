@@ -46,6 +46,10 @@ OutBoxClient::DateFormatSource& DateSource() {
   return source;
 }
 
+DateFmtSpec CurrentDateFormat() {
+  return DateSource() ? DateSource()() : DateFmtSpec::Parse(std::string());
+}
+
 }  // namespace
 
 std::array<int, 2> OutBoxClient::StateIcons(const OutBoxItem& item) {
@@ -86,7 +90,7 @@ OutBoxClient::OutBoxClient(QWidget* parent)
   setFocusProxy(list_);
   list_->installEventFilter(this);
 
-  dateFormat_ = DateSource() ? DateSource()() : DateFmtSpec::Parse(std::string());
+  dateFormat_ = CurrentDateFormat();
   LoadColours();
   AddCommands();
   AddAccelerators();
@@ -146,7 +150,7 @@ void OutBoxClient::SettingsChanged(const SetN& changed) {
 }
 
 void OutBoxClient::IntlChanged() {
-  dateFormat_ = DateSource() ? DateSource()() : DateFmtSpec::Parse(std::string());
+  dateFormat_ = CurrentDateFormat();
   list_->viewport()->update();
 }
 
@@ -186,12 +190,7 @@ void OutBoxClient::ShowPopupMenu(const QPoint& listPoint) {
   // The menu asks the chain from the list, which has the focus now.
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  const MenuDescription description = MenuDescription::Load(kOutBoxPopupMenuId);
-  const MenuItemDescription& popup = description.TopLevel().at(0);
-  menu->setTitle(FromAnsi(popup.text));
-  MenuDescription::AddItems(menu, popup.children);
-  for (QAction* action : menu->actions())
-    if (auto* command = dynamic_cast<CommandAction*>(action)) command->SetOriginWindow(list_);
+  MenuDescription::FillContextMenu(menu, kOutBoxPopupMenuId, list_);
   BindMenuCommands(menu);
   gPopup = menu;
   menu->popup(list_->viewport()->mapToGlobal(listPoint));

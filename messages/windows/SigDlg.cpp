@@ -77,6 +77,11 @@ int SigDlg::FindDefaultEntry(const std::string& name, long mark) const {
   return -1;
 }
 
+SigDlg::DefaultEntry SigDlg::ChosenDefaultEntry() const {
+  const int chosen = defaults_->GetSelIndex();
+  return {defaults_->GetString(chosen), defaults_->GetItemData(chosen)};
+}
+
 void SigDlg::SelectDefaultEntry(const std::string& name, long mark) {
   const int i = FindDefaultEntry(name, mark);
   defaults_->SetSelIndex(i >= 0 ? i : FindDefaultEntry(std::string(), kNoneMark));
@@ -213,14 +218,12 @@ void SigDlg::CmAdd() {
   std::string name;
   AddSigDlg dialog(Window(), table_, name);
   if (dialog.RunModal() != IDOK) return;
-  const int chosen = defaults_->GetSelIndex();
-  const std::string chosenName = defaults_->GetString(chosen);
-  const long chosenMark = defaults_->GetItemData(chosen);
+  const DefaultEntry chosen = ChosenDefaultEntry();
   showing_ = true;
   current_ = names_->AddString(name);
   names_->SetSelIndex(current_);
   AddDefaultName(name);
-  SelectDefaultEntry(chosenName, chosenMark);
+  SelectDefaultEntry(chosen.name, chosen.mark);
   showing_ = false;
   ShowCurrent();
 }
@@ -233,10 +236,8 @@ void SigDlg::CmRename() {
   std::string name = oldName;
   RenameSigDlg dialog(Window(), table_, name);
   if (dialog.RunModal() != IDOK) return;
-  const int chosen = defaults_->GetSelIndex();
-  const long chosenMark = defaults_->GetItemData(chosen);
-  std::string chosenName = defaults_->GetString(chosen);
-  if (chosenMark == kNameMark && chosenName == oldName) chosenName = name;
+  DefaultEntry chosen = ChosenDefaultEntry();
+  if (chosen.mark == kNameMark && chosen.name == oldName) chosen.name = name;
   showing_ = true;
   names_->DeleteString(current_);
   current_ = names_->AddString(name);
@@ -244,7 +245,7 @@ void SigDlg::CmRename() {
   const int old = FindDefaultEntry(oldName, kNameMark);
   if (old >= 0) defaults_->DeleteString(old);
   AddDefaultName(name);
-  SelectDefaultEntry(chosenName, chosenMark);
+  SelectDefaultEntry(chosen.name, chosen.mark);
   showing_ = false;
   ShowCurrent();
 }
@@ -252,9 +253,7 @@ void SigDlg::CmRename() {
 void SigDlg::CmDelete() {
   if (current_ < 0) return;
   const std::string name = CurrentName();
-  const int chosen = defaults_->GetSelIndex();
-  const long chosenMark = defaults_->GetItemData(chosen);
-  const std::string chosenName = defaults_->GetString(chosen);
+  const DefaultEntry chosen = ChosenDefaultEntry();
   table_.Remove(name);
   showing_ = true;
   names_->DeleteString(current_);
@@ -264,7 +263,7 @@ void SigDlg::CmDelete() {
   const int entry = FindDefaultEntry(name, kNameMark);
   if (entry >= 0) defaults_->DeleteString(entry);
   // A deleted default falls back to "[None]".
-  SelectDefaultEntry(chosenName, chosenMark);
+  SelectDefaultEntry(chosen.name, chosen.mark);
   showing_ = false;
   ShowCurrent();
 }
@@ -285,11 +284,10 @@ void SigDlg::CmBrowse() {
 
 bool SigDlg::CanClose() {
   if (!FDialog::CanClose() || !StoreCurrent()) return false;
-  const int chosen = defaults_->GetSelIndex();
-  const bool named = chosen >= 0 && defaults_->GetItemData(chosen) == kNameMark;
+  const DefaultEntry chosen = ChosenDefaultEntry();
   try {
     table_.Save();
-    DefGroupProps::SetSignatureName(named ? defaults_->GetString(chosen) : std::string());
+    DefGroupProps::SetSignatureName(chosen.mark == kNameMark ? chosen.name : std::string());
   } catch (...) {
     // The dialog stays open with everything the user entered.
     ReportCurrentException();

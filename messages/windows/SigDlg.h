@@ -62,7 +62,13 @@ class SigDlg : public FDialog {
 
   // The default-signature list: its entries carry 1 for a name, 0 for
   // "[None]".
+  struct DefaultEntry {
+    std::string name;
+    long mark;
+  };
   int FindDefaultEntry(const std::string& name, long mark) const;
+  // The entry chosen, to be chosen again once the lists have changed.
+  DefaultEntry ChosenDefaultEntry() const;
   void SelectDefaultEntry(const std::string& name, long mark);
   int AddDefaultName(const std::string& name);
 

@@ -6,11 +6,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "database/articles/ArticleList.h"
 #include "database/groups/GroupCabinet.h"
@@ -129,6 +131,22 @@ TEST_F(ComposeWindowTest, SendLaterQueuesAndSendNowStartsTheTasks) {
   EXPECT_EQ(Value(StoredFields(1), kFieldTo), "author@example.com");
 }
 
+// An e-mail copy needs an address: blanks in the article's To or Cc ask for
+// no mail server and mark no copy to send.
+TEST_F(ComposeWindowTest, BlankCopyAddressesSendNoMail) {
+  MsgWin* win = Open(false, Article("Posted only"));
+  QTest::keyClicks(win->Client().ItemAs<QComboBox>(kComposeEmailTo)->lineEdit(), "   ");
+  Click(win, kComposeAllFields);
+  win->Client().ItemAs<QListWidget>(kComposeFieldList)->setCurrentRow(0);  // Cc
+  QApplication::processEvents();
+  QTest::keyClicks(Edit(win, kComposeValue), "  ");
+  Click(win, kComposeSendNow);
+  ASSERT_EQ(Box().GetCount(), 1);
+  EXPECT_EQ(windows_.checks, (std::vector<std::string>{"news"}));
+  EXPECT_EQ(windows_.tasks, (std::vector<std::string>{"post 0"}));
+  EXPECT_EQ(Flags(0) & kOutBoxMailCopy, 0);
+}
+
 TEST_F(ComposeWindowTest, RefusedServerSettingsStoreNothing) {
   windows_.newsServerSet = false;
   MsgWin* win = Open(false, Article("No server"));
@@ -216,6 +234,32 @@ TEST_F(ComposeWindowTest, CancelAsksOnlyWhenChanged) {
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "Discard new message \"Typed!\"?");
   EXPECT_EQ(area.subWindowList().size(), 1);
+}
+
+// The editor's pop-up menu comes from its menu description, and its
+// commands reach the window the editor is in.
+TEST_F(ComposeWindowTest, EditorPopupMenuRunsTheWindowsCommands) {
+  MsgWin* win = Open(true, Email("Menu"));
+  const int wrapBefore = ParamTable::GetInt(kParamMessageWordWrap);
+  QStringList texts;
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    title = menu->title();
+    for (QAction* action : menu->actions())
+      if (!action->isSeparator()) texts << action->text();
+    for (QAction* action : menu->actions())
+      if (action->text() == "W&ord Wrap") action->trigger();
+    menu->close();
+  });
+  QTest::mouseClick(win->Client().Editor()->viewport(), Qt::RightButton, {}, QPoint(20, 10));
+  QApplication::processEvents();
+  EXPECT_EQ(title, "&Edit");
+  ASSERT_EQ(texts.size(), 11) << texts.join("|").toStdString();
+  EXPECT_EQ(texts.front(), "Cu&t");
+  EXPECT_EQ(texts.back(), "Fi&xed Pitch Font");
+  EXPECT_EQ(ParamTable::GetInt(kParamMessageWordWrap), wrapBefore ? 0 : 1);
 }
 
 TEST_F(ComposeWindowTest, AttachmentFromTheFileDialog) {
